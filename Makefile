@@ -1,0 +1,32 @@
+# Wraps CMake: `make run` builds ZEP and runs it on a bundled sample,
+# `make test` builds and runs every test, plainly and under ASan + UBSan.
+SAMPLE ?= lib/zep/SAMPLE/ubiquitin_bmr17769.txt
+REPORT ?= ubiquitin.report
+JOBS ?= 2
+
+.PHONY: all build run test test-plain test-sanitize clean
+
+all: build
+
+build:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j$(JOBS)
+
+run: build
+	VELDMARK_LIB=$(CURDIR)/lib TERM=dumb ./build/zep -i $(SAMPLE) -o $(REPORT)
+	cat $(REPORT)
+
+test: test-plain test-sanitize
+
+test-plain:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j$(JOBS)
+	ctest --test-dir build -j$(JOBS) --output-on-failure
+
+test-sanitize:
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEP_SANITIZE=ON
+	cmake --build build-asan -j$(JOBS)
+	ctest --test-dir build-asan -j$(JOBS) --output-on-failure
+
+clean:
+	rm -rf build build-asan

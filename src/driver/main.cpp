@@ -1,0 +1,17 @@
+// ZEP: secondary structure from backbone chemical shifts. One run of the
+// fixed phase sequence; the phases share the process-wide run state.
+#include "driver/main.h"
+
+int main(int argc, char *argv[]) {
+  init();
+  print_header();
+  get_user_input(argc, argv);
+  read_data();
+  read_shifts_tables();
+  calc_shift_index();
+  predict_struct();
+  get_consensus();
+  group_struct();
+  output_struc();
+  return 0;
+}

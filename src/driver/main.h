@@ -1,0 +1,26 @@
+// Program-wide constants and the phases that main() runs, in their order.
+#pragma once
+
+// Records in every residue table and entries in every group list. The record
+// after the last residue (the closing record) needs a place too, so a run
+// holds at most MAX_RES_NUM - 1 residues.
+constexpr int MAX_RES_NUM = 1000;
+
+// Structure codes, printed B, H and C.
+constexpr int STRUC_BETA = 0;
+constexpr int STRUC_HELIX = 1;
+constexpr int STRUC_COIL = 2;
+
+// Shown with one decimal in the banner and the report header.
+constexpr double ZEP_VERSION = 2.1;
+
+void init();
+void print_header();
+void get_user_input(int argc, char *argv[]);
+void read_data();
+void read_shifts_tables();
+void calc_shift_index();
+void predict_struct();
+void get_consensus();
+void group_struct();
+void output_struc();

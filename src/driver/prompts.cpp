@@ -1,0 +1,102 @@
+// Banner, questions and answer readers.
+#include "driver/prompts.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver/error.h"
+#include "driver/shell_utils.h"
+#include "driver/state.h"
+
+namespace {
+
+constexpr int LINE_SIZE = 255;  // 254 characters and the terminator
+
+// One line of standard input into `line`; false at the end of input.
+bool read_line(char line[LINE_SIZE]) { return fgets(line, LINE_SIZE, stdin) != nullptr; }
+
+bool is_empty_line(const char *line) { return line[0] == '\n'; }
+
+}  // namespace
+
+void print_header() {
+  prog_execute("clear");
+  fflush(stdout);
+  puts("\n\n");
+  // ZEP in block letters, seven lines high, starting in column 8.
+  puts("        #####   #####   ####");
+  puts("            #   #       #   #");
+  puts("           #    #       #   #");
+  puts("          #     ####    ####");
+  puts("         #      #       #");
+  puts("        #       #       #");
+  puts("        #####   #####   #");
+  printf("                          (VERSION %.1f)\n", ZEP_VERSION);
+  puts("\n\n");
+}
+
+void get_inFname() {
+  puts("\n\n");
+  puts("   Enter name of the protein chemical shift data file");
+  printf("   (the samples are in %s/SAMPLE/)\n", libPath);
+  printf(">> ");
+  get_str_answer(nullptr, inFname);
+  while (checkExist(inFname) == 0) {
+    printf("** ERROR:  File %s does not exist\n", inFname);
+    puts("   Enter name of the protein chemical shift data file");
+    printf(">> ");
+    get_str_answer(nullptr, inFname);
+  }
+}
+
+void get_outFname() {
+  puts("\n\n");
+  puts("   Enter name of the output file");
+  puts("   Or press <RET> for the default ``out''");
+  printf(">> ");
+  get_str_answer("out", outFname);
+}
+
+char *get_str_answer(const char *def, char *answer) {
+  char line[LINE_SIZE];
+  if (!read_line(line)) ERROR(0, "get_str_answer", "standard input has ended");
+  // The last character read is the line end; a line longer than 254
+  // characters comes in pieces, and each piece loses its last character as
+  // if it were the line end. Only a last line without a line end, cut by the
+  // end of input, keeps all its characters.
+  size_t n = strlen(line);
+  if (n > 0 && (line[n - 1] == '\n' || n == LINE_SIZE - 1)) line[n - 1] = '\0';
+  strcpy(answer, line);
+  if (answer[0] == '\0' && def != nullptr) strcpy(answer, def);
+  return answer;
+}
+
+int get_yn_answer(int def) {
+  char line[LINE_SIZE];
+  while (read_line(line)) {
+    if (line[0] == 'y' || line[0] == 'Y') return 1;
+    if (line[0] == 'n' || line[0] == 'N') return 0;
+    if (is_empty_line(line)) return def;
+  }
+  return def;
+}
+
+char get_char_answer(char def) {
+  char line[LINE_SIZE];
+  if (!read_line(line) || is_empty_line(line)) return def;
+  return line[0];
+}
+
+int get_int_answer(int def) {
+  char line[LINE_SIZE];
+  int value;
+  if (!read_line(line) || is_empty_line(line) || sscanf(line, "%d", &value) != 1) return def;
+  return value;
+}
+
+double get_double_answer(double def) {
+  char line[LINE_SIZE];
+  double value;
+  if (!read_line(line) || is_empty_line(line) || sscanf(line, "%lf", &value) != 1) return def;
+  return value;
+}

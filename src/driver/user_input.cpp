@@ -1,0 +1,71 @@
+// get_user_input: the library directory, the command line, the questions for
+// missing file names, and the opening of the data and report files.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/error.h"
+#include "driver/prompts.h"
+#include "driver/shell_utils.h"
+#include "driver/state.h"
+
+namespace {
+
+// Copies a file name given on the command line; a name that would be cut
+// ends the run instead.
+void copy_name(char dest[256], const char *name) {
+  if (strlen(name) > 255) ERROR(0, "get_user_input", "file name longer than 255 characters");
+  strcpy(dest, name);
+}
+
+}  // namespace
+
+void get_user_input(int argc, char *argv[]) {
+  filtered = 0;
+
+  const char *lib = getenv("VELDMARK_LIB");
+  if (lib == nullptr) {
+    printf("\nVELDMARK_LIB environment variable is not set.\n");
+    printf("I will try ./lib\n");
+    lib = "./lib";
+  }
+  int length = snprintf(libPath, sizeof libPath, "%s/zep", lib);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof libPath)
+    ERROR(0, "get_user_input", "library path longer than 511 characters");
+
+  // Checked before the command line is looked at and before any question.
+  if (CHECKEXIST(libPath) != 0) {
+    printf("\nCannot find the zep library files in %s\n", libPath);
+    printf("Exiting now...\n\n");
+    fflush(stdout);
+    end_process(1);
+  }
+
+  // The argument after "-i" or "-o" is examined like any other, so a name
+  // that is itself an option acts as one too. The last occurrence wins; an
+  // option with nothing after it names nothing and leaves its question.
+  bool input_given = false;
+  bool output_given = false;
+  for (int i = 1; i < argc; i++) {
+    if (strcmp(argv[i], "-i") == 0 && i + 1 < argc) {
+      copy_name(inFname, argv[i + 1]);
+      input_given = true;
+    } else if (strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
+      copy_name(outFname, argv[i + 1]);
+      output_given = true;
+    } else if (strcmp(argv[i], "-f") == 0) {
+      filtered = 1;
+    }
+  }
+
+  if (!input_given) get_inFname();
+  if (!output_given) get_outFname();
+
+  // The report is created or emptied only once the data file is open.
+  infp = fopen(inFname, "r");
+  if (infp == nullptr) ERROR(1, "dadoz_idodu", inFname);
+  outfp = fopen(outFname, "w");
+  if (outfp == nullptr) ERROR(1, "dadoz_idodu", outFname);
+}

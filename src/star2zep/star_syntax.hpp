@@ -1,0 +1,88 @@
+// The syntax tree of a STAR file as NMR-STAR uses it.
+//
+// A file holds data blocks (data_NAME). A block holds save frames
+// (save_NAME ... save_), and a frame holds tag-value pairs and loops. A loop
+// names its tags once (loop_ _a _b _c) and then lists values row after row
+// until stop_. NMR-STAR never nests frames or loops, so neither does this tree.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace star {
+
+// A problem with the input, told as "FILE:LINE: problem" (or "FILE: problem"
+// when no line fits). Everything that reads an entry throws this.
+class Error : public std::runtime_error {
+public:
+    Error(const std::string& file, int line, const std::string& problem);
+    int line() const { return line_; }
+    const std::string& problem() const { return problem_; }
+
+private:
+    int line_;
+    std::string problem_;
+};
+
+struct Value {
+    std::string text;
+    int line = 0;
+    // "." (not applicable) and "?" (unknown) written bare; quoted they are text.
+    bool null = false;
+};
+
+struct Item {
+    std::string tag;
+    Value value;
+};
+
+struct Loop {
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    int line = 0;  // of the loop_ keyword
+    std::vector<std::string> tags;
+    std::vector<Value> values;  // row after row
+
+    std::size_t rows() const { return tags.empty() ? 0 : values.size() / tags.size(); }
+    // Column of a tag, compared without regard to case, or npos.
+    std::size_t column(std::string_view tag) const;
+    const Value& at(std::size_t row, std::size_t col) const { return values[row * tags.size() + col]; }
+};
+
+struct Frame {
+    std::string name;  // what follows save_; empty for what stands outside frames
+    int line = 0;
+    std::vector<Item> items;
+    std::vector<Loop> loops;
+
+    // The value of a tag, or nullptr.
+    const Value* find(std::string_view tag) const;
+    // The first loop that has the tag among its columns, or nullptr.
+    const Loop* find_loop(std::string_view tag) const;
+};
+
+struct Block {
+    std::string name;  // what follows data_
+    int line = 0;
+    Frame top;  // items and loops outside any save frame
+    std::vector<Frame> frames;
+};
+
+struct Document {
+    std::string file;  // the name used in messages
+    std::vector<Block> blocks;
+};
+
+// STAR tags are not case sensitive.
+bool same_tag(std::string_view a, std::string_view b);
+
+// Reads STAR text; `file` only names it in messages.
+Document parse(std::string_view text, const std::string& file);
+
+// Reads a file, or standard input when path is "-".
+Document read_file(const std::string& path);
+
+}  // namespace star
