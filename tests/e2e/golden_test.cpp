@@ -1,0 +1,106 @@
+// Whole reports of the real binary on real samples and small fixtures,
+// compared byte for byte with the expected files (the date line masked),
+// with the console text and the exit status.
+//
+// To regenerate the expected files after a deliberate change, run the test
+// binary with ZEP_REGENERATE=1 and review the diff.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/console_text.h"
+#include "support/run_zep.h"
+
+namespace {
+
+const std::string GOLDEN = ZEP_TEST_DATA "/golden";
+const std::string SAMPLES = ZEP_SOURCE_DIR "/lib/zep/SAMPLE";
+
+struct GoldenCase {
+  std::string name;   // expected files are <name>.report and <name>.stdout
+  std::string input;  // data file; copied into the run's directory under its own name
+  bool filtered;
+};
+
+std::string base_name(const std::string &path) { return path.substr(path.rfind('/') + 1); }
+
+// The first line where two texts differ, for a readable failure.
+std::string first_difference(const std::string &expected, const std::string &actual) {
+  std::istringstream e(expected), a(actual);
+  std::string le, la;
+  for (int line = 1;; line++) {
+    bool he = static_cast<bool>(std::getline(e, le));
+    bool ha = static_cast<bool>(std::getline(a, la));
+    if (!he && !ha) return "texts differ only in their last line end";
+    if (!he || !ha || le != la)
+      return "line " + std::to_string(line) + ":\n  expected: " + (he ? le : "<end>") +
+             "\n  actual:   " + (ha ? la : "<end>");
+  }
+}
+
+void compare_or_regenerate(const std::string &expectedPath, const std::string &actual) {
+  if (getenv("ZEP_REGENERATE") != nullptr) {
+    write_file(expectedPath, actual);
+    return;
+  }
+  ASSERT_TRUE(file_exists(expectedPath)) << expectedPath << " is missing; run with ZEP_REGENERATE=1";
+  std::string expected = read_file(expectedPath);
+  EXPECT_TRUE(expected == actual) << expectedPath << "\n" << first_difference(expected, actual);
+}
+
+std::vector<GoldenCase> cases() {
+  std::vector<GoldenCase> all;
+  for (const char *sample : {"calbindin_bmr16340", "ci2_bmr4974", "engrailed_hd_bmr15536", "parvalbumin_bmr15517",
+                             "src_sh3_bmr6197", "ubiquitin_bmr17769"})
+    all.push_back({sample, SAMPLES + "/" + sample + ".txt", false});
+  all.push_back({"ubiquitin_bmr17769_filtered", SAMPLES + "/ubiquitin_bmr17769.txt", true});
+  // One to four nuclei (the consensus shows only from three on), columns
+  // that are read and discarded, residue numbers of every width and sign,
+  // and a file that ends inside its header.
+  for (const char *fixture : {"one_nucleus", "two_nuclei", "three_nuclei", "four_nuclei", "extra_columns",
+                              "wide_numbers", "empty"})
+    all.push_back({fixture, GOLDEN + "/" + fixture + ".txt", false});
+  all.push_back({"four_nuclei_filtered", GOLDEN + "/four_nuclei.txt", true});
+  all.push_back({"two_nuclei_filtered", GOLDEN + "/two_nuclei.txt", true});
+  return all;
+}
+
+}  // namespace
+
+TEST(Golden, WholeReports) {
+  for (const GoldenCase &c : cases()) {
+    SCOPED_TRACE(c.name);
+    std::string dir = make_temp_dir();
+    std::string input = base_name(c.input);
+    write_file(dir + "/" + input, read_file(c.input));
+    RunOptions options;
+    options.args = {"-i", input, "-o", "report"};
+    if (c.filtered) options.args.push_back("-f");
+    options.cwd = dir;
+    RunResult r = run_zep(options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, banner() + confirmation("report"));
+    compare_or_regenerate(GOLDEN + "/expected/" + c.name + ".report", mask_date(read_file(dir + "/report")));
+  }
+}
+
+TEST(Golden, DateLineIsTheOnlyMaskedText) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/data", read_file(SAMPLES + "/ci2_bmr4974.txt"));
+  RunOptions options;
+  options.args = {"-i", "data", "-o", "report"};
+  options.cwd = dir;
+  ASSERT_EQ(run_zep(options).status, 0);
+  std::string report = read_file(dir + "/report");
+  // "#  Date......:" then the ctime text: "Www Mmm dd hh:mm:ss yyyy\n", no blank line after it.
+  size_t at = report.find("#  Date......:                 ");
+  ASSERT_NE(at, std::string::npos);
+  std::string date = report.substr(at + 31, 25);
+  EXPECT_EQ(date[24], '\n');
+  EXPECT_EQ(date.substr(13, 1), ":");
+  EXPECT_EQ(report.substr(at + 31 + 25, 3), "###");
+}
