@@ -61,6 +61,9 @@ TEST(Driver, CommandLineAndQuestions) {
        banner() + output_question(), open_error("missing"), 1, {}, {"rep"}},
       {"a report that cannot be opened", {"-i", "data", "-o", "nodir/rep"}, "", banner(), open_error("nodir/rep"),
        1, {}, {}},
+      // A report that cannot be written is never announced as written.
+      {"a full disc", {"-i", "data", "-o", "/dev/full"}, "", banner(),
+       general_error("output_struc", "cannot write report file /dev/full"), 1, {}, {}},
       {"a typed name is asked again until it opens", {}, "sixlet\nda\nrep\n",
        banner() + input_question(LIBPATH) + input_again("sixlet") + output_question() + ok("rep"), "", 0, {"rep"},
        {}},
