@@ -1,10 +1,11 @@
 # Wraps CMake: `make run` builds ZEP and runs it on a bundled sample,
-# `make test` builds and runs every test, plainly and under ASan + UBSan.
+# `make test` builds and runs every test, plainly and under ASan + UBSan, then
+# fuzzes each reader and the whole run for FUZZ_SECONDS (60) each.
 SAMPLE ?= lib/zep/SAMPLE/ubiquitin_bmr17769.txt
 REPORT ?= ubiquitin.report
 JOBS ?= 2
 
-.PHONY: all build run test test-plain test-sanitize clean
+.PHONY: all build run test test-plain test-sanitize fuzz clean
 
 all: build
 
@@ -16,7 +17,7 @@ run: build
 	VELDMARK_LIB=$(CURDIR)/lib TERM=dumb ./build/zep -i $(SAMPLE) -o $(REPORT)
 	cat $(REPORT)
 
-test: test-plain test-sanitize
+test: test-plain test-sanitize fuzz
 
 test-plain:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -28,5 +29,8 @@ test-sanitize:
 	cmake --build build-asan -j$(JOBS)
 	ctest --test-dir build-asan -j$(JOBS) --output-on-failure
 
+fuzz:
+	bash tests/fuzz/run.sh
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz
