@@ -1,5 +1,6 @@
 // get_user_input: the library directory, the command line, the questions for
 // missing file names, and the opening of the data and report files.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +19,14 @@ namespace {
 void copy_name(char dest[256], const char *name) {
   if (strlen(name) > 255) ERROR(0, "get_user_input", "file name longer than 255 characters");
   strcpy(dest, name);
+}
+
+// Opening the report empties it, so a report named like the data file (or
+// a link to it) would destroy the data before it is read.
+bool is_data_file(const char *name) {
+  struct stat data, report;
+  return fstat(fileno(infp), &data) == 0 && stat(name, &report) == 0 && S_ISREG(data.st_mode) &&
+         data.st_dev == report.st_dev && data.st_ino == report.st_ino;
 }
 
 }  // namespace
@@ -66,6 +75,7 @@ void get_user_input(int argc, char *argv[]) {
   // The report is created or emptied only once the data file is open.
   infp = fopen(inFname, "r");
   if (infp == nullptr) ERROR(1, "dadoz_idodu", inFname);
+  if (is_data_file(outFname)) ERROR(0, "get_user_input", "the report file is the data file; choose another name");
   outfp = fopen(outFname, "w");
   if (outfp == nullptr) ERROR(1, "dadoz_idodu", outFname);
 }
