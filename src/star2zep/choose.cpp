@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 
 namespace star2zep {
 namespace {
@@ -49,13 +50,6 @@ const ShiftList& choose_list(const Entry& entry, const std::string& wanted, std:
 
 }  // namespace
 
-std::string shift_entity(const Entry& entry, const Shift& s)
-{
-    if (!s.entity_id.empty()) return s.entity_id;
-    if (const Assembly* a = entry.assembly(s.assembly_id); a && !a->entity_id.empty()) return a->entity_id;
-    return entry.entities.size() == 1 ? entry.entities.front().id : std::string();
-}
-
 Selection choose(const Entry& entry, const Choice& choice, std::vector<std::string>& notes)
 {
     if (entry.lists.empty()) throw star::Error(entry.file, entry.line, "the entry holds no assigned chemical shift list");
@@ -65,15 +59,14 @@ Selection choose(const Entry& entry, const Choice& choice, std::vector<std::stri
     // Every (entity, assembly) pair that has shifts in the list, with counts.
     std::vector<std::pair<std::string, std::string>> pairs;
     std::vector<std::size_t> counts;
+    std::map<std::pair<std::string, std::string>, std::size_t> index;
     for (const Shift& s : sel.list->shifts) {
-        const std::pair<std::string, std::string> key{shift_entity(entry, s), s.assembly_id};
-        const auto at = std::find(pairs.begin(), pairs.end(), key);
-        if (at == pairs.end()) {
-            pairs.push_back(key);
-            counts.push_back(1);
-        } else {
-            ++counts[static_cast<std::size_t>(at - pairs.begin())];
+        const auto [at, fresh] = index.emplace(std::make_pair(s.entity_id, s.assembly_id), pairs.size());
+        if (fresh) {
+            pairs.push_back(at->first);
+            counts.push_back(0);
         }
+        ++counts[at->second];
     }
     std::vector<std::size_t> order(pairs.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -135,7 +128,7 @@ Selection choose(const Entry& entry, const Choice& choice, std::vector<std::stri
                 for (std::size_t i = 0; i < pairs.size(); ++i)
                     if (pairs[i].first == id) n += counts[i];
                 all += (all.empty() ? "" : ", ") + entity_label(entry, id) + ": " +
-                       (n ? std::to_string(n) + " shifts" : std::string("no shifts"));
+                       (n == 1 ? std::string("1 shift") : n ? std::to_string(n) + " shifts" : std::string("no shifts"));
             }
             notes.push_back(std::to_string(ids.size()) + " entities (list " + sel.list->id + "): " + all +
                             "; converting entity " + sel.entity_id + " (choose with --entity ID)");

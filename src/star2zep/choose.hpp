@@ -16,10 +16,6 @@ struct Selection {
     const Entity* entity = nullptr;  // nullptr when the entry does not describe it
 };
 
-// The entity a shift belongs to: its own Entity_ID, else its assembly's
-// entity, else the entry's only entity.
-std::string shift_entity(const Entry& entry, const Shift& s);
-
 // Throws star::Error for an unknown list, entity or assembly, or a choice
 // that leaves no shifts. Appends to `notes` what the user may want to choose.
 Selection choose(const Entry& entry, const Choice& choice, std::vector<std::string>& notes);

@@ -9,17 +9,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <map>
 #include <optional>
 
 namespace star2zep {
 namespace {
 
-std::string upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using detail::upper;
 
 // The atoms ZEP reads, as assigned for one residue. The first shift listed
 // for an atom is kept.
@@ -69,17 +66,21 @@ std::vector<int> author_numbers(const Entry& entry, const std::vector<Residue>& 
     }
     if (missing == seq.size())
         throw star::Error(entry.file, 0, "the entry gives no author residue numbers for " + what);
+    // The nearest numbered residue before and after each one; ties go to
+    // the one before.
+    const std::size_t none = seq.size();
+    std::vector<std::size_t> before(seq.size(), none), after(seq.size(), none);
+    for (std::size_t i = 0, last = none; i < seq.size(); ++i) before[i] = last = known[i] ? i : last;
+    for (std::size_t i = seq.size(), last = none; i-- > 0;) after[i] = last = known[i] ? i : last;
     std::vector<int> out(seq.size());
     for (std::size_t i = 0; i < seq.size(); ++i) {
-        if (known[i]) {
-            out[i] = *known[i];
-            continue;
-        }
-        std::size_t best = seq.size();
-        for (std::size_t j = 0; j < seq.size(); ++j)
-            if (known[j] && (best == seq.size() || (j > i ? j - i : i - j) < (best > i ? best - i : i - best)))
-                best = j;
-        out[i] = *known[best] + (seq[i].seq - seq[best].seq);
+        std::size_t from = before[i];
+        if (from == none || (after[i] != none && after[i] - i < i - from)) from = after[i];
+        const long long n = static_cast<long long>(*known[from]) + seq[i].seq - seq[from].seq;
+        if (n < INT_MIN || n > INT_MAX)
+            throw star::Error(entry.file, seq[i].line, "author number of residue " + std::to_string(seq[i].seq) +
+                                                           " would be out of range");
+        out[i] = static_cast<int>(n);
     }
     if (missing)
         notes.push_back(std::to_string(missing) + " residues of " + what +
@@ -113,7 +114,7 @@ Table convert(const Entry& entry, const Choice& choice)
 
     std::vector<const Shift*> shifts;
     for (const Shift& s : sel.list->shifts)
-        if (shift_entity(entry, s) == sel.entity_id && s.assembly_id == sel.assembly_id) shifts.push_back(&s);
+        if (s.entity_id == sel.entity_id && s.assembly_id == sel.assembly_id) shifts.push_back(&s);
 
     std::vector<Residue> seq;
     if (sel.entity && !sel.entity->sequence.empty()) {

@@ -5,6 +5,7 @@
 // entry is read in the dictionary its shifts are written in.
 #include "entry.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -76,6 +77,12 @@ bool is_v21_shift_loop(const star::Loop& loop)
     return loop.column("_Chem_shift_value") != star::Loop::npos && loop.column("_Atom_name") != star::Loop::npos;
 }
 
+std::string upper(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
 std::string text(const star::Value* v) { return v && !v->null ? v->text : std::string(); }
 
 std::string text(const star::Loop& loop, std::size_t row, std::size_t col)
@@ -120,6 +127,9 @@ double shift_value(const star::Value& v, const std::string& file)
     const auto [end, ec] = std::from_chars(first, last, x);
     if (ec != std::errc() || end != last || first == last || !std::isfinite(x))
         throw star::Error(file, v.line, "chemical shift '" + shown(v.text) + "' is not a number");
+    // Shifts are in ppm; nothing in a protein comes near this, and larger
+    // numbers would not fit ZEP's columns.
+    if (std::fabs(x) >= 1e5) throw star::Error(file, v.line, "chemical shift '" + shown(v.text) + "' is out of range");
     return x;
 }
 

@@ -40,7 +40,7 @@ struct Assembly {
 };
 
 struct Shift {
-    std::string entity_id;    // empty if the entry does not say
+    std::string entity_id;    // its own, else its assembly's, else the entry's only entity; may be empty
     std::string assembly_id;  // empty if the entry does not say
     int seq = 0;
     std::string comp;
@@ -66,7 +66,7 @@ struct Entry {
     std::vector<ShiftList> lists;
     std::vector<Entity> entities;
     std::vector<Assembly> assemblies;
-    std::map<std::string, std::string> parent;  // modified residue kind -> standard parent
+    std::map<std::string, std::string> parent;  // modified residue kind (upper case) -> standard parent
 
     const Entity* entity(const std::string& id) const;
     const Assembly* assembly(const std::string& id) const;
@@ -85,6 +85,7 @@ bool is_v31_shift_loop(const star::Loop& loop);
 bool is_v21_shift_loop(const star::Loop& loop);
 
 // Helpers both use.
+std::string upper(std::string s);
 std::string text(const star::Value* v);  // "" when absent or null
 std::string text(const star::Loop& loop, std::size_t row, std::size_t col);  // "" when npos or null
 std::string category(const star::Frame& frame);

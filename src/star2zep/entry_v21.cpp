@@ -27,6 +27,8 @@
 #include "entry.hpp"
 #include "residue_codes.hpp"
 
+#include <map>
+
 namespace star2zep::detail {
 namespace {
 
@@ -69,6 +71,10 @@ Entity read_polymer(const star::Frame& frame, const std::string& file, std::size
 
 void read_bonds(const Loop& loop, const std::string& file, Entry& entry)
 {
+    std::map<std::string, std::string> entity_of;  // component name -> entity
+    for (const Assembly& a : entry.assemblies) entity_of.emplace(a.name, a.entity_id);
+    std::map<std::string, Entity*> entities;
+    for (Entity& e : entry.entities) entities.emplace(e.id, &e);
     const std::size_t type = loop.column("_Bond_type");
     for (const char* end : {"_Atom_one_", "_Atom_two_"}) {
         const std::string prefix = end;
@@ -78,9 +84,11 @@ void read_bonds(const Loop& loop, const std::string& file, Entry& entry)
         if (num == Loop::npos) continue;
         for (std::size_t r = 0; r < loop.rows(); ++r) {
             if (!is_disulfide(text(loop, r, type)) || !is_cysteine(text(loop, r, comp))) continue;
-            const std::string entity_id = component_entity(entry, text(loop, r, component));
-            for (Entity& e : entry.entities)
-                if (e.id == entity_id) e.disulfide.insert(whole_number(loop.at(r, num), file, "residue number"));
+            std::string entity_id;
+            if (const auto c = entity_of.find(text(loop, r, component)); c != entity_of.end()) entity_id = c->second;
+            if (entity_id.empty() && entities.size() == 1) entity_id = entities.begin()->first;
+            if (const auto e = entities.find(entity_id); e != entities.end())
+                e->second->disulfide.insert(whole_number(loop.at(r, num), file, "residue number"));
         }
     }
 }
@@ -142,7 +150,7 @@ void read_v21(const star::Block& block, const std::string& file, Entry& entry)
             std::string comp = text(f->find("_BMRB_code"));
             if (comp.empty()) comp = text(f->find("_Abbreviation_common"));
             const std::string parent = text(f->find("_Standard_residue_derivative"));
-            if (!comp.empty() && !parent.empty()) entry.parent[comp] = parent;
+            if (!comp.empty() && !parent.empty()) entry.parent[upper(comp)] = parent;
         }
     }
     for (const star::Frame* f : frames) {

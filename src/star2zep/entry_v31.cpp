@@ -17,6 +17,8 @@
 #include "entry.hpp"
 #include "residue_codes.hpp"
 
+#include <map>
+
 namespace star2zep::detail {
 namespace {
 
@@ -81,8 +83,11 @@ void read_entity_bonds(const star::Frame& frame, const std::string& file, Entity
     }
 }
 
+using EntityOfAssembly = std::map<std::string, std::string>;
+
 // Bonds between residues anywhere in the assembly.
-void read_assembly_bonds(const Loop& loop, const std::string& file, Entry& entry)
+void read_assembly_bonds(const Loop& loop, const std::string& file, const EntityOfAssembly& entity_of,
+                         std::map<std::string, Entity*>& entities)
 {
     const std::size_t type = loop.column("_Bond.Type");
     for (int end = 1; end <= 2; ++end) {
@@ -96,15 +101,18 @@ void read_assembly_bonds(const Loop& loop, const std::string& file, Entry& entry
             if (!is_disulfide(text(loop, r, type)) || !is_cysteine(text(loop, r, comp))) continue;
             std::string entity_id = text(loop, r, ent);
             if (entity_id.empty())
-                if (const Assembly* a = entry.assembly(text(loop, r, asm_))) entity_id = a->entity_id;
-            if (entity_id.empty() && entry.entities.size() == 1) entity_id = entry.entities.front().id;
-            for (Entity& e : entry.entities)
-                if (e.id == entity_id) e.disulfide.insert(whole_number(loop.at(r, idx), file, "residue number"));
+                if (const auto a = entity_of.find(text(loop, r, asm_)); a != entity_of.end()) entity_id = a->second;
+            if (entity_id.empty() && entities.size() == 1) entity_id = entities.begin()->first;
+            if (const auto e = entities.find(entity_id); e != entities.end())
+                e->second->disulfide.insert(whole_number(loop.at(r, idx), file, "residue number"));
         }
     }
 }
 
-ShiftList read_shift_list(const star::Frame& frame, const Loop& loop, std::size_t ordinal, const std::string& file)
+// A row without an Entity_ID belongs to its assembly's entity, or to the
+// entry's only entity.
+ShiftList read_shift_list(const star::Frame& frame, const Loop& loop, std::size_t ordinal, const std::string& file,
+                          const EntityOfAssembly& entity_of, const std::string& only_entity)
 {
     ShiftList list;
     list.id = text(frame.find("_Assigned_chem_shift_list.ID"));
@@ -136,6 +144,9 @@ ShiftList read_shift_list(const star::Frame& frame, const Loop& loop, std::size_
         s.atom = text(loop, r, atom);
         s.entity_id = text(loop, r, ent);
         s.assembly_id = text(loop, r, asm_);
+        if (s.entity_id.empty())
+            if (const auto a = entity_of.find(s.assembly_id); a != entity_of.end()) s.entity_id = a->second;
+        if (s.entity_id.empty()) s.entity_id = only_entity;
         s.auth = text(loop, r, auth);
         s.line = v.line;
         list.shifts.push_back(std::move(s));
@@ -172,17 +183,24 @@ void read_v31(const star::Block& block, const std::string& file, Entry& entry)
         }
         const std::string comp = text(f->find("_Chem_comp.ID"));
         const std::string parent = text(f->find("_Chem_comp.Mon_nstd_parent_comp_ID"));
-        if (!comp.empty() && !parent.empty()) entry.parent[comp] = parent;
+        if (!comp.empty() && !parent.empty()) entry.parent[upper(comp)] = parent;
     }
+    EntityOfAssembly entity_of;
+    for (const Assembly& a : entry.assemblies)
+        if (!a.entity_id.empty()) entity_of.emplace(a.id, a.entity_id);
+    std::map<std::string, Entity*> entities;
+    for (Entity& e : entry.entities) entities.emplace(e.id, &e);
+    const std::string only_entity = entry.entities.size() == 1 ? entry.entities.front().id : std::string();
+
     // Bonds may name an assembly, so they are read once all assemblies are known.
     for (const star::Frame* f : frames)
         for (const Loop& loop : f->loops)
-            if (loop.column("_Bond.Type") != Loop::npos) read_assembly_bonds(loop, file, entry);
+            if (loop.column("_Bond.Type") != Loop::npos) read_assembly_bonds(loop, file, entity_of, entities);
 
     for (const star::Frame* f : frames)
         for (const Loop& loop : f->loops)
             if (is_v31_shift_loop(loop))
-                entry.lists.push_back(read_shift_list(*f, loop, entry.lists.size() + 1, file));
+                entry.lists.push_back(read_shift_list(*f, loop, entry.lists.size() + 1, file, entity_of, only_entity));
 }
 
 }  // namespace star2zep::detail

@@ -60,9 +60,8 @@ bool is_all_disulfide(std::string_view thiol_state) { return trimmed_lower(thiol
 char residue_letter(const std::string& comp, const std::map<std::string, std::string>& parent, bool in_disulfide)
 {
     if (const char c = standard_letter(comp)) return c == 'C' && in_disulfide ? 'B' : c;
-    for (const auto& [modified, standard] : parent)
-        if (upper(modified) == upper(comp))
-            if (const char c = standard_letter(standard)) return c;
+    if (const auto it = parent.find(upper(comp)); it != parent.end())
+        if (const char c = standard_letter(it->second)) return c;
     return 'O';
 }
 

@@ -152,6 +152,7 @@ TEST(Entry, RejectsContentThatIsNotShifts)
     const std::string v31 = v31_entry("1 1 1 MET CA 55.0 .\n      1 1 1 MET CB @BAD .");
     const std::vector<Case> cases = {
         {"shift that is not a number", v31, "@BAD", "chemical shift '@BAD' is not a number"},
+        {"shift too large for a column", v21_entry("1 1 MET CA C 1e300 1"), "1e300", "'1e300' is out of range"},
         {"shift with trailing text", v21_entry("1 1 MET CA C 55.0ppm 1"), "55.0ppm", "'55.0ppm' is not a number"},
         {"residue number that is not a whole number", v21_entry("1 1.5 MET CA C 55.0 1"), "1.5 MET",
          "residue number '1.5' is not a whole number"},
