@@ -22,11 +22,6 @@ bool has_shift_loop(const star::Block& block, bool (*is_shift_loop)(const star::
     return false;
 }
 
-std::string shown(const std::string& s)
-{
-    constexpr std::size_t limit = 40;
-    return s.size() <= limit ? s : s.substr(0, limit) + "...";
-}
 
 }  // namespace
 
@@ -59,7 +54,7 @@ Entry read_entry(const star::Document& doc)
         detail::read_v21(block, doc.file, entry);
     } else {
         throw star::Error(doc.file, block.line,
-                          "data_" + shown(block.name) +
+                          "data_" + star::excerpt(block.name) +
                               " holds no assigned chemical shift loop (no _Atom_chem_shift.Val or _Chem_shift_value)");
     }
     if (entry.id.empty()) entry.id = block.name;
@@ -114,7 +109,7 @@ int whole_number(const star::Value& v, const std::string& file, const std::strin
     if (first != last && *first == '+') ++first;
     const auto [end, ec] = std::from_chars(first, last, n);
     if (v.null || ec != std::errc() || end != last || first == last)
-        throw star::Error(file, v.line, what + " '" + shown(v.text) + "' is not a whole number");
+        throw star::Error(file, v.line, what + " '" + star::excerpt(v.text) + "' is not a whole number");
     return n;
 }
 
@@ -126,10 +121,10 @@ double shift_value(const star::Value& v, const std::string& file)
     if (first != last && *first == '+') ++first;
     const auto [end, ec] = std::from_chars(first, last, x);
     if (ec != std::errc() || end != last || first == last || !std::isfinite(x))
-        throw star::Error(file, v.line, "chemical shift '" + shown(v.text) + "' is not a number");
+        throw star::Error(file, v.line, "chemical shift '" + star::excerpt(v.text) + "' is not a number");
     // Shifts are in ppm; nothing in a protein comes near this, and larger
     // numbers would not fit ZEP's columns.
-    if (std::fabs(x) >= 1e5) throw star::Error(file, v.line, "chemical shift '" + shown(v.text) + "' is out of range");
+    if (std::fabs(x) >= 1e5) throw star::Error(file, v.line, "chemical shift '" + star::excerpt(v.text) + "' is out of range");
     return x;
 }
 

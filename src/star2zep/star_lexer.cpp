@@ -23,12 +23,6 @@ bool starts_with_word(std::string_view word, std::string_view prefix)
     return word.size() >= prefix.size() && same_tag(word.substr(0, prefix.size()), prefix);
 }
 
-// Long values are cut in messages so one bad line cannot flood the terminal.
-std::string shown(std::string_view s)
-{
-    constexpr std::size_t limit = 40;
-    return s.size() <= limit ? std::string(s) : std::string(s.substr(0, limit)) + "...";
-}
 
 }  // namespace
 
@@ -107,7 +101,7 @@ Token Lexer::quoted()
     while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
     throw Error(file_, line_,
                 std::string("quoted value is not closed on its line (a closing ") + mark +
-                    " must be followed by white space): " + shown(text_.substr(pos_, end - pos_)));
+                    " must be followed by white space): " + excerpt(text_.substr(pos_, end - pos_)));
 }
 
 Token Lexer::bare_word()

@@ -11,23 +11,18 @@
 namespace star {
 namespace {
 
-std::string shown(const std::string& s)
-{
-    constexpr std::size_t limit = 40;
-    return s.size() <= limit ? s : s.substr(0, limit) + "...";
-}
 
 std::string describe(const Token& t)
 {
     switch (t.kind) {
-    case TokenKind::DataHeading: return "data_" + shown(t.text);
-    case TokenKind::SaveHeading: return "save_" + shown(t.text);
+    case TokenKind::DataHeading: return "data_" + excerpt(t.text);
+    case TokenKind::SaveHeading: return "save_" + excerpt(t.text);
     case TokenKind::SaveEnd: return "save_";
     case TokenKind::LoopStart: return "loop_";
     case TokenKind::LoopStop: return "stop_";
     case TokenKind::Global: return "global_";
-    case TokenKind::Tag: return shown(t.text);
-    case TokenKind::Value: return "'" + shown(t.text) + "'";
+    case TokenKind::Tag: return excerpt(t.text);
+    case TokenKind::Value: return "'" + excerpt(t.text) + "'";
     case TokenKind::End: return "the end of the file";
     }
     return "?";
@@ -57,12 +52,12 @@ public:
                 if (frame) throw unclosed(*frame, "the end of the file");
                 return doc;
             case TokenKind::DataHeading:
-                if (frame) throw unclosed(*frame, "data_" + shown(t.text));
+                if (frame) throw unclosed(*frame, "data_" + excerpt(t.text));
                 doc.blocks.push_back(Block{t.text, t.line, Frame{}, {}});
                 block = &doc.blocks.back();
                 break;
             case TokenKind::SaveHeading:
-                if (frame) throw unclosed(*frame, "save_" + shown(t.text) + " (frames do not nest)");
+                if (frame) throw unclosed(*frame, "save_" + excerpt(t.text) + " (frames do not nest)");
                 block->frames.push_back(Frame{t.text, t.line, {}, {}});
                 frame = &block->frames.back();
                 break;
@@ -73,7 +68,7 @@ public:
             case TokenKind::Tag: {
                 Token v = lexer_.next();
                 if (v.kind != TokenKind::Value)
-                    throw Error(file_, t.line, "tag " + shown(t.text) + " has no value (found " + describe(v) + ")");
+                    throw Error(file_, t.line, "tag " + excerpt(t.text) + " has no value (found " + describe(v) + ")");
                 (frame ? *frame : block->top).items.push_back(Item{t.text, Value{v.text, v.line, v.null}});
                 break;
             }
@@ -94,7 +89,7 @@ private:
     Error unclosed(const Frame& frame, const std::string& found)
     {
         return Error(file_, frame.line,
-                     "save frame save_" + shown(frame.name) + " is not closed by save_ before " + found);
+                     "save frame save_" + excerpt(frame.name) + " is not closed by save_ before " + found);
     }
 
     // The loop_ keyword has been taken. A loop ends at stop_ or, as STAR
@@ -115,7 +110,7 @@ private:
             throw Error(file_, end.line, "nested loops are not part of NMR-STAR");
         if (result.values.size() % result.tags.size() != 0)
             throw Error(file_, line,
-                        "loop of " + shown(result.tags.front()) + " has " + std::to_string(result.tags.size()) +
+                        "loop of " + excerpt(result.tags.front()) + " has " + std::to_string(result.tags.size()) +
                             " tags but " + std::to_string(result.values.size()) +
                             " values, which is not a whole number of rows (loop ends at line " +
                             std::to_string(end.line) + ")");

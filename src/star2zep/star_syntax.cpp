@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -23,6 +24,15 @@ std::string located(const std::string& file, int line, const std::string& proble
 Error::Error(const std::string& file, int line, const std::string& problem)
     : std::runtime_error(located(file, line, problem)), line_(line), problem_(problem)
 {
+}
+
+std::string excerpt(std::string_view s)
+{
+    constexpr std::size_t limit = 40;
+    std::string out(s.substr(0, limit));
+    for (char& c : out)
+        if (std::iscntrl(static_cast<unsigned char>(c))) c = '?';
+    return s.size() <= limit ? out : out + "...";
 }
 
 bool same_tag(std::string_view a, std::string_view b)
@@ -62,9 +72,16 @@ Document read_file(const std::string& path)
         all << std::cin.rdbuf();
         return parse(all.str(), "<stdin>");
     }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw Error(path, 0, "cannot read: it is a directory");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Error(path, 0, std::string("cannot open: ") + std::strerror(errno));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        throw Error(path, 0, "cannot read the file");
+    }
     if (in.bad()) throw Error(path, 0, "cannot read the file");
     return parse(text, path);
 }

@@ -76,6 +76,9 @@ struct Document {
     std::vector<Block> blocks;
 };
 
+// Input text as messages show it: at most 40 characters, control bytes as '?'.
+std::string excerpt(std::string_view s);
+
 // STAR tags are not case sensitive.
 bool same_tag(std::string_view a, std::string_view b);
 

@@ -51,6 +51,7 @@ TEST(Cli, ExitStatusAndMessages)
         {"option without value", {entry, "--entity"}, 2, "star2zep: --entity needs a value"},
         {"two entries", {entry, entry}, 2, "star2zep: more than one entry given"},
         {"missing file", {kData + "/none.str"}, 1, "star2zep: " + kData + "/none.str: cannot open: "},
+        {"a directory", {kData}, 1, "star2zep: " + kData + ": cannot read: it is a directory"},
         {"a ZEP file is not a STAR file", {kData + "/bmr4974_ci2.zep"}, 1,
          "star2zep: " + kData + "/bmr4974_ci2.zep:1: not a STAR file: expected a data_ block heading, found 'Entry'"},
         {"empty standard input", {"-"}, 1, "star2zep: <stdin>:1: not a STAR file: it holds no data_ block"},
