@@ -1,0 +1,467 @@
+// read_data and convert_int against small in-memory data files:
+// positions, numData, the records (closing record included) and the exact
+// error blocks, with the quirks of the item-by-item reading kept.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/main.h"
+#include "driver/state.h"
+#include "input/readers.h"
+#include "support/capture.h"
+#include "support/reset_state.h"
+
+namespace {
+
+const std::string TERMINATION = "       - program termination\n";
+
+// A data file as a read stream over a string kept alive with it. fmemopen
+// refuses a size of 0, so an empty file is an empty temporary file.
+class TextStream {
+ public:
+  explicit TextStream(std::string text) : text_(std::move(text)) {
+    stream_ = text_.empty() ? tmpfile() : fmemopen(text_.data(), text_.size(), "r");
+  }
+  ~TextStream() {
+    if (stream_ != nullptr) fclose(stream_);
+  }
+  TextStream(const TextStream &) = delete;
+  TextStream &operator=(const TextStream &) = delete;
+  FILE *get() const { return stream_; }
+
+ private:
+  std::string text_;
+  FILE *stream_;
+};
+
+void fresh_state() {
+  reset_state_for_testing();
+  init();
+}
+
+// Runs read_data over `text` in a child and returns how it ended.
+RunResult read_data_in_child(const std::string &text) {
+  TextStream stream(text);
+  return run_in_child([&] {
+    fresh_state();
+    infp = stream.get();
+    read_data();
+  });
+}
+
+std::string general_error(const std::string &routine, const std::string &text) {
+  return "ERROR: in routine " + routine + ".\n       " + text + "\n" + TERMINATION;
+}
+std::string bad_line(int record) { return general_error("read_data", "BAD INPUT LINE #" + std::to_string(record)); }
+std::string bad_code(const std::string &token) {
+  return "ERROR: in routine dadoz_idodu\n       - a short amino acid code has been given which is not valid: " + token +
+         "\n";
+}
+const std::string CAPACITY = general_error("read_data", "MAX_RES_NUM exceeded.  \nChange the value in main then recompile");
+const std::string TOO_LONG = general_error("read_data", "TOKEN LONGER THAN 255 CHARACTERS");
+
+// What record k of the tables should hold: HA's master fields, and aa,
+// resNum and shift in every present nucleus's table (shift[] in the order
+// HA, CA, CO, CB; entries of absent nuclei are not used).
+struct Rec {
+  int k;
+  int resNum;
+  std::string name;
+  int aa;
+  std::array<double, 4> shift;
+};
+
+struct DataCase {
+  std::string what;
+  std::string text;
+  int numData;
+  std::array<int, 4> pos;  // HApos, CApos, COpos, CBpos
+  std::vector<Rec> recs;   // every record 0..numData; nothing after is touched
+};
+
+ShiftRecord *const TABLES[4] = {HA, CA, CO, CB};
+const char *const NUCLEI[4] = {"HA", "CA", "CO", "CB"};
+
+void check_untouched(int k, int t) {
+  const ShiftRecord &r = TABLES[t][k];
+  SCOPED_TRACE(std::string(NUCLEI[t]) + "[" + std::to_string(k) + "] untouched");
+  EXPECT_EQ(r.aa, 0);
+  EXPECT_EQ(r.resNum, 0);
+  EXPECT_STREQ(r.name, "");
+  EXPECT_EQ(r.shift, 0.0);
+  EXPECT_EQ(r.onLine, 0);
+  EXPECT_EQ(r.index, 0);
+  EXPECT_EQ(r.struc, STRUC_COIL);
+}
+
+void check_case(const DataCase &c) {
+  SCOPED_TRACE(c.what);
+  fresh_state();
+  TextStream stream(c.text);
+  infp = stream.get();
+  read_data();
+  EXPECT_EQ(numData, c.numData);
+  EXPECT_EQ(HApos, c.pos[0]);
+  EXPECT_EQ(CApos, c.pos[1]);
+  EXPECT_EQ(COpos, c.pos[2]);
+  EXPECT_EQ(CBpos, c.pos[3]);
+  bool anyPresent = false;
+  for (int p : c.pos) anyPresent = anyPresent || p != -1;
+  for (const Rec &rec : c.recs) {
+    SCOPED_TRACE("record " + std::to_string(rec.k));
+    for (int t = 0; t < 4; t++) {
+      const ShiftRecord &r = TABLES[t][rec.k];
+      SCOPED_TRACE(NUCLEI[t]);
+      if (c.pos[t] != -1) {
+        EXPECT_EQ(r.shift, rec.shift[t]);
+        EXPECT_EQ(r.resNum, rec.resNum);
+        EXPECT_EQ(r.aa, rec.aa);
+      } else {
+        EXPECT_EQ(r.shift, 0.0);
+        EXPECT_EQ(r.aa, 0);
+        if (t != 0) {
+          EXPECT_EQ(r.resNum, 0);
+        }
+      }
+      if (t == 0) {
+        // The master row, whichever nuclei are present (at least one).
+        EXPECT_EQ(r.resNum, anyPresent ? rec.resNum : 0);
+        EXPECT_EQ(std::string(r.name), anyPresent ? rec.name : "");
+      } else {
+        EXPECT_STREQ(r.name, "");
+      }
+      // The reader leaves these alone.
+      EXPECT_EQ(r.onLine, 0);
+      EXPECT_EQ(r.index, 0);
+      EXPECT_EQ(r.struc, STRUC_COIL);
+    }
+  }
+  // Nothing beyond the last listed record (the closing record) is written.
+  int after = c.recs.empty() ? 0 : c.recs.back().k + 1;
+  for (int t = 0; t < 4; t++) check_untouched(after, t);
+}
+
+// "n A v" lines with one HA column, residues 1..n.
+std::string many_lines(int n) {
+  std::string text = "# RES HA\n";
+  for (int i = 1; i <= n; i++) text += std::to_string(i) + " A " + std::to_string(i) + ".5\n";
+  return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// convert_int
+
+TEST(ConvertInt, EveryCodeLetterInTableOrder) {
+  const std::string letters = "ACDEFGHIKLMNPQRSTVWYBO";
+  for (int code = 0; code < 22; code++) {
+    const char token[2] = {letters[code], '\0'};
+    EXPECT_EQ(convert_int(token), code) << token;
+  }
+}
+
+TEST(ConvertInt, OnlyTheFirstCharacterCounts) {
+  EXPECT_EQ(convert_int("GLU"), 5);  // glutamic acid's three-letter name reads as glycine
+  EXPECT_EQ(convert_int("Glu"), 5);
+  EXPECT_EQ(convert_int("Ax?9"), 0);
+  EXPECT_EQ(convert_int("O1"), 21);
+  EXPECT_EQ(convert_int("B"), 20);
+}
+
+TEST(ConvertInt, InvalidFirstCharacterEndsWithCode5AndTheWholeToken) {
+  for (const std::string token : {"J", "U", "X", "Z", "a", "glu", "xA", "1A", "#", "-", ".0", ""}) {
+    SCOPED_TRACE("token '" + token + "'");
+    RunResult r = run_in_child([&] { convert_int(token.c_str()); });
+    EXPECT_EQ(r.err, bad_code(token));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// read_data: files that are read to their end
+
+TEST(ReadData, HeaderAndEndOfFile) {
+  const DataCase cases[] = {
+      {"empty file", "", -1, {-1, -1, -1, -1}, {}},
+      {"no header line", "a preamble\n\nmore of it 1 A 4.0\n1 A 4.0\n", -1, {-1, -1, -1, -1}, {}},
+      {"# glued to the next characters is preamble", "#RES HA\n1 A 4.0\n", -1, {-1, -1, -1, -1}, {}},
+      {"# not the first token of its line is preamble", "x # RES HA\n1 A 4.0\n", -1, {-1, -1, -1, -1}, {}},
+      {"header '#' alone at the end", "pre\n#\n", -1, {-1, -1, -1, -1}, {}},
+      {"header '#' and the uninterpreted token at the end", "pre\n# RES", -1, {-1, -1, -1, -1}, {}},
+      {"header runs into the end: named positions stay set", "pre\n# RES HA X CB\n", -1, {0, -1, -1, 2}, {}},
+      {"header lines after the first count as data", "# RES CA\n# RES HA\n", -1, {3, 0, -1, -1}, {}},
+  };
+  for (const DataCase &c : cases) check_case(c);
+}
+
+TEST(ReadData, ColumnPositions) {
+  const DataCase cases[] = {
+      {"four nuclei in order",
+       "Title line\n# RES HA CA CO CB\n1 M 4.19 55.05 173.14 33.14\n",
+       1,
+       {0, 1, 2, 3},
+       {{0, 1, "M", 10, {4.19, 55.05, 173.14, 33.14}}, {1, 1, "M", 10, {33.14, 33.14, 33.14, 33.14}}}},
+      {"other columns are counted, their values discarded",
+       "# RES N HA X CA\n3 K 120.5 4.1 9.9 56.2\n",
+       1,
+       {1, 3, -1, -1},
+       {{0, 3, "K", 8, {4.1, 56.2, 0, 0}}, {1, 3, "K", 8, {56.2, 56.2, 0, 0}}}},
+      {"a name given twice: the later column counts",
+       "# RES CA HA CA\n1 A 50.0 4.0 51.0\n",
+       1,
+       {1, 2, -1, -1},
+       {{0, 1, "A", 0, {4.0, 51.0, 0, 0}}, {1, 1, "A", 0, {51.0, 51.0, 0, 0}}}},
+      {"names are exact and upper case",
+       "# RES ha Ca CA\n1 A 1.0 2.0 3.0\n",
+       1,
+       {-1, 2, -1, -1},
+       {{0, 1, "A", 0, {0, 3.0, 0, 0}}, {1, 1, "A", 0, {0, 3.0, 0, 0}}}},
+      {"a column name that begins with a digit is the first residue number",
+       "# RES HA 2CA\nA 4.0\n",
+       1,
+       {0, -1, -1, -1},
+       {{0, 2, "A", 0, {4.0, 0, 0, 0}}, {1, 2, "A", 0, {4.0, 0, 0, 0}}}},
+      {"signed first residue number ends the column list",
+       "# RES CO\n-1 G 170.0\n+2 S 171.0\n",
+       2,
+       {-1, -1, 0, -1},
+       {{0, -1, "G", 5, {0, 0, 170.0, 0}}, {1, 2, "S", 15, {0, 0, 171.0, 0}}, {2, 2, "S", 15, {0, 0, 171.0, 0}}}},
+      {"a sign alone is a column name", "# RES - HA\n1 A 9.0 4.0\n", 1, {1, -1, -1, -1},
+       {{0, 1, "A", 0, {4.0, 0, 0, 0}}, {1, 1, "A", 0, {4.0, 0, 0, 0}}}},
+      {"header found after preamble lines with # glued or inside",
+       "#comment\nsome # text\n  # RES CB\n1 A 19.0\n",
+       1,
+       {-1, -1, -1, 0},
+       {{0, 1, "A", 0, {0, 0, 0, 19.0}}, {1, 1, "A", 0, {0, 0, 0, 19.0}}}},
+  };
+  for (const DataCase &c : cases) check_case(c);
+}
+
+TEST(ReadData, RecordsAndTheClosingRecord) {
+  const DataCase cases[] = {
+      {"N complete lines: numData N, record N repeats residue N - 1",
+       "# RES HA CA\n1 M 4.19 55.0\n2 Q 4.20 56.0\n3 I 4.21 57.0\n",
+       3,
+       {0, 1, -1, -1},
+       {{0, 1, "M", 10, {4.19, 55.0, 0, 0}},
+        {1, 2, "Q", 13, {4.20, 56.0, 0, 0}},
+        {2, 3, "I", 7, {4.21, 57.0, 0, 0}},
+        // The closing record: the last residue again, every shift the last value read.
+        {3, 3, "I", 7, {57.0, 57.0, 0, 0}}}},
+      {"no newline at the end",
+       "# RES HA CA\n1 M 4.19 55.0\n2 Q 4.20 56.0",
+       2,
+       {0, 1, -1, -1},
+       {{0, 1, "M", 10, {4.19, 55.0, 0, 0}}, {1, 2, "Q", 13, {4.20, 56.0, 0, 0}}, {2, 2, "Q", 13, {56.0, 56.0, 0, 0}}}},
+      {"last line with too few values is the closing record",
+       "# RES HA CA\n1 M 4.19 55.0\n2 Q 4.20\n",
+       1,
+       {0, 1, -1, -1},
+       {{0, 1, "M", 10, {4.19, 55.0, 0, 0}}, {1, 2, "Q", 13, {4.20, 4.20, 0, 0}}}},
+      {"last line with no values is the closing record",
+       "# RES HA CA\n1 M 4.19 55.0\n2 Q\n",
+       1,
+       {0, 1, -1, -1},
+       {{0, 1, "M", 10, {4.19, 55.0, 0, 0}}, {1, 2, "Q", 13, {55.0, 55.0, 0, 0}}}},
+      {"first line with no values: numData 0",
+       "# RES HA CA\n7 W\n",
+       0,
+       {0, 1, -1, -1},
+       {{0, 7, "W", 18, {0, 0, 0, 0}}}},
+      {"records spread over lines and sharing lines",
+       "# RES HA CA\n1 A\n4.0\n50.0 2 G 4.1 51.0 3\nL 4.2 52.0\n",
+       3,
+       {0, 1, -1, -1},
+       {{0, 1, "A", 0, {4.0, 50.0, 0, 0}},
+        {1, 2, "G", 5, {4.1, 51.0, 0, 0}},
+        {2, 3, "L", 9, {4.2, 52.0, 0, 0}},
+        {3, 3, "L", 9, {52.0, 52.0, 0, 0}}}},
+      {"a residue number glued to its code, a sign, tabs",
+       "# RES CA\n1 A 50.0\n2G\t51.0\n-3 V 52.0\n+4\tE 53.0\n",
+       4,
+       {-1, 0, -1, -1},
+       {{0, 1, "A", 0, {0, 50.0, 0, 0}},
+        {1, 2, "G", 5, {0, 51.0, 0, 0}},
+        {2, -3, "V", 17, {0, 52.0, 0, 0}},
+        {3, 4, "E", 3, {0, 53.0, 0, 0}},
+        {4, 4, "E", 3, {0, 53.0, 0, 0}}}},
+      {"three-letter names: read by the first letter, stored as written",
+       "# RES CA\n1 GLU 50.0\n2 Bcys 51.0\n3 Orn 52.0\n",
+       3,
+       {-1, 0, -1, -1},
+       {{0, 1, "GLU", 5, {0, 50.0, 0, 0}},
+        {1, 2, "Bcys", 20, {0, 51.0, 0, 0}},
+        {2, 3, "Orn", 21, {0, 52.0, 0, 0}},
+        {3, 3, "Orn", 21, {0, 52.0, 0, 0}}}},
+      {"zero in any form is stored as 0.0; other number forms",
+       "# RES HA CA CO CB\n1 A 0.0 -0 0e5 .000\n2 C 4.5e0 +55 1.75E2 +.5\n",
+       2,
+       {0, 1, 2, 3},
+       {{0, 1, "A", 0, {0.0, 0.0, 0.0, 0.0}}, {1, 2, "C", 1, {4.5, 55.0, 175.0, 0.5}}, {2, 2, "C", 1, {0.5, 0.5, 0.5, 0.5}}}},
+      {"residue numbers are stored as read, unordered and repeated",
+       "# RES HA\n5 A 4.0\n2 C 4.1\n5 D 4.2\n",
+       3,
+       {0, -1, -1, -1},
+       {{0, 5, "A", 0, {4.0, 0, 0, 0}}, {1, 2, "C", 1, {4.1, 0, 0, 0}}, {2, 5, "D", 2, {4.2, 0, 0, 0}}, {3, 5, "D", 2, {4.2, 0, 0, 0}}}},
+      {"only a CB column: HA gets the numbers and names, not aa or shift",
+       "# RES CB\n1 A 19.0\n2 K 33.0\n",
+       2,
+       {-1, -1, -1, 0},
+       {{0, 1, "A", 0, {0, 0, 0, 19.0}}, {1, 2, "K", 8, {0, 0, 0, 33.0}}, {2, 2, "K", 8, {0, 0, 0, 33.0}}}},
+      {"only CA and CO: HA and CB keep shift 0.0 and onLine 0",
+       "# RES CA CO\n1 Y 58.0 175.0\n2 T 62.0 174.0\n",
+       2,
+       {-1, 0, 1, -1},
+       {{0, 1, "Y", 19, {0, 58.0, 175.0, 0}}, {1, 2, "T", 16, {0, 62.0, 174.0, 0}}, {2, 2, "T", 16, {0, 174.0, 174.0, 0}}}},
+      {"no recognised nucleus: nothing is written, not even HA's master fields",
+       "# RES N\n1 A 120.0\n2 C 121.0\n",
+       2,
+       {-1, -1, -1, -1},
+       {{0, 1, "A", 0, {0, 0, 0, 0}}, {1, 2, "C", 1, {0, 0, 0, 0}}, {2, 2, "C", 1, {0, 0, 0, 0}}}},
+      {"a token of exactly 255 characters is a name",
+       "# RES HA\n1 " + std::string(255, 'A') + " 4.0\n",
+       1,
+       {0, -1, -1, -1},
+       {{0, 1, std::string(255, 'A'), 0, {4.0, 0, 0, 0}}, {1, 1, std::string(255, 'A'), 0, {4.0, 0, 0, 0}}}},
+  };
+  for (const DataCase &c : cases) check_case(c);
+}
+
+TEST(ReadData, PreambleRestOfLineIsDiscardedIn254CharacterPieces) {
+  // After the first token "p" the rest of the line is discarded 254
+  // characters at a time; what follows a cut is read as a new line.
+  auto text = [](int ys) { return "p " + std::string(ys, 'y') + " # RES HA\n1 A 4.0\n"; };
+  // " " + 253 y is exactly 254 characters: the next token is "#", the header.
+  check_case({"rest cut right before #", text(253), 1, {0, -1, -1, -1},
+              {{0, 1, "A", 0, {4.0, 0, 0, 0}}, {1, 1, "A", 0, {4.0, 0, 0, 0}}}});
+  // One more y: the next token is that "y", whose line (with the #) is discarded.
+  check_case({"rest cut one character later", text(254), -1, {-1, -1, -1, -1}, {}});
+  // A header line longer than 254 characters is read item by item, not cut.
+  check_case({"long header line", "# RES HA" + std::string(300, ' ') + "CA\n1 A 4.0 50.0\n", 1, {0, 1, -1, -1},
+              {{0, 1, "A", 0, {4.0, 50.0, 0, 0}}, {1, 1, "A", 0, {50.0, 50.0, 0, 0}}}});
+}
+
+TEST(ReadData, AValueReadAsFarAsItCanContinueANumberIsConsumed) {
+  // "-" and "NA" can begin a number ("-1", "NAN"): the scan consumes them and
+  // fails, so the record stays in step and the value read before is stored
+  // again. Only a token that cannot begin a number ("?") stops the reading
+  // (the bad-line cases under Errors).
+  check_case({"a lone minus sign as a value", "# RES HA CA\n1 A 4.0 -\n2 C 4.1 51.0\n", 2, {0, 1, -1, -1},
+              {{0, 1, "A", 0, {4.0, 4.0, 0, 0}}, {1, 2, "C", 1, {4.1, 51.0, 0, 0}}, {2, 2, "C", 1, {51.0, 51.0, 0, 0}}}});
+  check_case({"NA as a value", "# RES HA CA\n1 A NA 50.0\n2 C 4.1 NA\n", 2, {0, 1, -1, -1},
+              {{0, 1, "A", 0, {0.0, 50.0, 0, 0}}, {1, 2, "C", 1, {4.1, 4.1, 0, 0}}, {2, 2, "C", 1, {4.1, 4.1, 0, 0}}}});
+}
+
+TEST(ReadData, TheLastOf1000LinesWithoutValuesIsTheClosingRecord) {
+  // 999 residues and a 1000th line with no values: that line becomes the
+  // closing record 999, so no capacity error.
+  fresh_state();
+  TextStream stream(many_lines(999) + "1000 W\n");
+  infp = stream.get();
+  read_data();
+  EXPECT_EQ(numData, 999);
+  EXPECT_EQ(HA[999].resNum, 1000);
+  EXPECT_STREQ(HA[999].name, "W");
+  EXPECT_EQ(HA[999].aa, 18);
+  EXPECT_EQ(HA[999].shift, 999.5);
+}
+
+TEST(ReadData, ARealFileReadsLikeTheInMemoryOne) {
+  // The program opens the data file with fopen; one case through a file.
+  FILE *file = tmpfile();
+  ASSERT_NE(file, nullptr);
+  const std::string text = "preamble\n# RES HA CA CO CB\n1 M 4.19 55.05 173.14 33.14\n2 Q 4.20 56.0 174.0 30.0";
+  fwrite(text.data(), 1, text.size(), file);
+  rewind(file);
+  fresh_state();
+  infp = file;
+  read_data();
+  EXPECT_EQ(numData, 2);
+  EXPECT_EQ(CO[1].shift, 174.0);
+  EXPECT_EQ(HA[2].resNum, 2);
+  EXPECT_EQ(CB[2].shift, 30.0);
+  fclose(file);
+}
+
+TEST(ReadData, Capacity999ResiduesAreRead) {
+  fresh_state();
+  TextStream stream(many_lines(999));
+  infp = stream.get();
+  read_data();
+  EXPECT_EQ(numData, 999);
+  EXPECT_EQ(HA[998].resNum, 999);
+  EXPECT_EQ(HA[998].shift, 999.5);
+  // The closing record is the last record of the table.
+  EXPECT_EQ(HA[999].resNum, 999);
+  EXPECT_STREQ(HA[999].name, "A");
+  EXPECT_EQ(HA[999].shift, 999.5);
+}
+
+// ---------------------------------------------------------------------------
+// read_data: errors (exact blocks, exit status 1, nothing on standard output)
+
+TEST(ReadData, Errors) {
+  struct ErrorCase {
+    std::string what;
+    std::string text;
+    std::string err;
+  };
+  const std::string H = "# RES HA CA\n";
+  const ErrorCase cases[] = {
+      {"second line holds a value that is not a number", H + "1 A 4.0 50.0\n2 C 4.1 ?\n3 D 4.2 52.0\n", bad_line(1)},
+      {"second line holds one value too few", H + "1 A 4.0 50.0\n2 C 4.1\n3 D 4.2 52.0\n4 E 4.3 53.0\n", bad_line(1)},
+      {"second line's residue number is not a number", H + "1 A 4.0 50.0\nx C 4.1 51.0\n3 D 4.2 52.0\n", bad_line(0)},
+      {"a value token that cannot begin a number, first line", H + "1 A ? 50.0\n2 C 4.1 51.0\n", bad_line(0)},
+      {"a residue number followed by the end of the file", H + "1 A 4.0 50.0\n2", bad_line(0)},
+      {"a residue number followed by the end of the file, later", H + "1 A 4.0 50.0\n2 C 4.1 51.0\n3\n", bad_line(1)},
+      {"the file ends right after the first residue number", H + "1\n", bad_line(0)},
+      {"the file ends right after the first residue number (column list)", "# RES HA 1", bad_line(0)},
+      {"a surplus value is taken as a residue number and its code", H + "1 A 4.0 50.0 9.5\n2 C 4.1 51.0\n",
+       bad_code(".5")},
+      {"first residue with an invalid code", H + "1 X 4.0 50.0\n", bad_code("X")},
+      {"lower-case three-letter name", H + "1 glu 4.0 50.0\n", bad_code("glu")},
+      {"invalid code on a later line", H + "1 A 4.0 50.0\n2 Z 4.1 51.0\n", bad_code("Z")},
+      {"invalid code on the last line, which has no values", H + "1 A 4.0 50.0\n2 J\n", bad_code("J")},
+      {"invalid first code with no columns", "# RES\n1 U\n", bad_code("U")},
+      // No columns: no value is read, the end is never recognised, and later
+      // codes are never converted.
+      {"no columns: the capacity error", "# RES\n1 A\n2 X\n", CAPACITY},
+      {"no columns, bad residue number", "# RES\n1 A\n2 C\nD E\n", bad_line(1)},
+      {"1000 residues", many_lines(1000), CAPACITY},
+      {"a 256-character amino-acid token", H + "1 " + std::string(256, 'A') + " 4.0 50.0\n", TOO_LONG},
+      {"a 300-character amino-acid token on a later line", H + "1 A 4.0 50.0\n2 " + std::string(300, 'G') + " 4.1 51.0\n",
+       TOO_LONG},
+      {"a long first amino-acid token with no values after it", H + "1 " + std::string(256, 'A'), TOO_LONG},
+      {"a long column name", "# RES HA " + std::string(256, 'N') + "\n1 A 4.0 1.0\n", TOO_LONG},
+      {"a long column name right after the uninterpreted token", "# RES " + std::string(256, 'N') + "\n", TOO_LONG},
+      {"a long first token of a preamble line", std::string(256, 'p') + "\n# RES HA\n1 A 4.0\n", TOO_LONG},
+      {"a long first residue token", "# RES HA 1" + std::string(255, '0') + "\n", TOO_LONG},
+  };
+  for (const ErrorCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r = read_data_in_child(c.text);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+TEST(ReadData, TablesAreLeftAsTheyAreAtAnError) {
+  // Records read before the bad line stay written; the child reports them.
+  TextStream stream("# RES HA\n1 A 4.0\n2 C ?\n3 D 4.2\n");
+  RunResult r = run_in_child([&] {
+    fresh_state();
+    infp = stream.get();
+    atexit([] { printf("%d %s %g | %d %s %g\n", HA[0].resNum, HA[0].name, HA[0].shift, HA[1].resNum, HA[1].name, HA[1].shift); });
+    read_data();
+  });
+  EXPECT_EQ(r.err, bad_line(1));
+  // Record 1's value could not be read, so the value before it was stored.
+  EXPECT_EQ(r.out, "1 A 4 | 2 C 4\n");
+  EXPECT_EQ(r.status, 1);
+}
