@@ -8,7 +8,12 @@
 // column list ends at the first token that begins with an integer, which is
 // already the first residue number. Writes the four column positions,
 // aa/resNum/shift of the present nuclei, HA's resNum/name, and numData.
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/error.h"
@@ -26,8 +31,51 @@ bool read_token(char token[TOKEN_SIZE]) {
   return true;
 }
 
-// "Begins with an integer": an optional sign and at least one digit.
-bool begins_with_integer(const char *token, int *value) { return sscanf(token, "%d", value) == 1; }
+// "Begins with an integer": an optional sign and at least one digit; what
+// follows the digits is ignored. A number beyond int is no residue number:
+// it is a bad line, never a silently wrapped value.
+bool begins_with_integer(const char *token, int *value, bool *inRange) {
+  const char *p = token + (token[0] == '+' || token[0] == '-');
+  if (!isdigit(static_cast<unsigned char>(*p))) return false;
+  errno = 0;
+  long number = strtol(token, nullptr, 10);
+  *inRange = errno == 0 && number >= INT_MIN && number <= INT_MAX;
+  *value = *inRange ? static_cast<int>(number) : 0;
+  return true;
+}
+
+// Reads a residue number the way "%d" does (white space, an optional sign,
+// digits; a sign without digits is consumed), but refuses a number beyond
+// int instead of wrapping it. Returns EOF, 0 (no number) or 1.
+int read_residue_number(int *value, bool *inRange) {
+  int c;
+  do c = getc(infp);
+  while (c != EOF && isspace(c));
+  if (c == EOF) return EOF;
+  bool negative = c == '-';
+  if (c == '+' || c == '-') c = getc(infp);
+  if (c == EOF || !isdigit(c)) {
+    if (c != EOF) ungetc(c, infp);
+    return 0;
+  }
+  long long number = 0;
+  for (; c != EOF && isdigit(c); c = getc(infp))
+    if (number <= INT_MAX + 1LL) number = number * 10 + (c - '0');
+  if (c != EOF) ungetc(c, infp);
+  if (negative) number = -number;
+  *inRange = number >= INT_MIN && number <= INT_MAX;
+  *value = *inRange ? static_cast<int>(number) : 0;
+  return 1;
+}
+
+// A file that cannot be read (a directory, an I/O error) shows as an early
+// end of file; it must not pass for an empty data set.
+void check_read_error() {
+  if (!ferror(infp)) return;
+  char message[320];
+  snprintf(message, sizeof message, "cannot read file %s", inFname);
+  ERROR(0, "read_data", message);
+}
 
 void set_position(const char *name, int column) {
   if (strcmp(name, "HA") == 0)
@@ -65,6 +113,8 @@ void read_data() {
   char token[TOKEN_SIZE];
   char rest[LINE_SIZE];
   bool more = read_token(token);
+  // A UTF-8 byte order mark, as some editors write, belongs to no token.
+  if (more && strncmp(token, "\xEF\xBB\xBF", 3) == 0) memmove(token, token + 3, strlen(token + 3) + 1);
   while (more && strcmp(token, "#") != 0) {
     if (fgets(rest, sizeof rest, infp) == nullptr) {
       more = false;
@@ -79,16 +129,19 @@ void read_data() {
     if (more && token_too_long(token)) ERROR(0, "read_data", "TOKEN LONGER THAN 255 CHARACTERS");
   }
   int resNum = 0;
+  bool inRange = true;
   int columns = 0;
-  while (more && !begins_with_integer(token, &resNum)) {
+  while (more && !begins_with_integer(token, &resNum, &inRange)) {
     set_position(token, columns);
     columns++;
     more = read_token(token);
   }
   if (!more) {
+    check_read_error();
     numData = -1;  // the file ended before the first residue number
     return;
   }
+  if (!inRange) bad_line(0);
 
   char aaToken[TOKEN_SIZE];
   if (!read_token(aaToken)) bad_line(0);
@@ -103,9 +156,13 @@ void read_data() {
     bool valueEnded = false;
     for (int column = 0; column < columns; column++) {
       int aa = convert_int(aaToken);
-      valueEnded = fscanf(infp, "%lf", &value) == EOF;
+      int got = fscanf(infp, "%lf", &value);
+      valueEnded = got == EOF;
       ShiftRecord *table = table_of_column(column);
       if (table == nullptr) continue;
+      // A shift that is not a number ("NA", "-", "nan", "inf", 1e999) would
+      // store the value read before it, or one no band can place.
+      if (got == 0 || (got == 1 && !std::isfinite(value))) bad_line(k);
       table[k].shift = value;
       table[k].resNum = resNum;
       table[k].aa = aa;
@@ -115,8 +172,9 @@ void read_data() {
 
     int nextNum = 0;
     char nextToken[TOKEN_SIZE];
-    int got = fscanf(infp, "%d %256s", &nextNum, nextToken);
-    if (got != EOF && got != 2) bad_line(k);
+    int got = read_residue_number(&nextNum, &inRange);
+    if (got == 1) got += fscanf(infp, "%256s", nextToken) == 1;
+    if (got != EOF && (got != 2 || !inRange)) bad_line(k);
     if (got == 2) {
       if (token_too_long(nextToken)) ERROR(0, "read_data", "TOKEN LONGER THAN 255 CHARACTERS");
       resNum = nextNum;
@@ -124,6 +182,7 @@ void read_data() {
     }
 
     if (valueEnded) {
+      check_read_error();
       numData = k;
       return;
     }

@@ -346,15 +346,12 @@ TEST(ReadData, PreambleRestOfLineIsDiscardedIn254CharacterPieces) {
               {{0, 1, "A", 0, {4.0, 50.0, 0, 0}}, {1, 1, "A", 0, {50.0, 50.0, 0, 0}}}});
 }
 
-TEST(ReadData, AValueReadAsFarAsItCanContinueANumberIsConsumed) {
-  // "-" and "NA" can begin a number ("-1", "NAN"): the scan consumes them and
-  // fails, so the record stays in step and the value read before is stored
-  // again. Only a token that cannot begin a number ("?") stops the reading
-  // (the bad-line cases under Errors).
-  check_case({"a lone minus sign as a value", "# RES HA CA\n1 A 4.0 -\n2 C 4.1 51.0\n", 2, {0, 1, -1, -1},
-              {{0, 1, "A", 0, {4.0, 4.0, 0, 0}}, {1, 2, "C", 1, {4.1, 51.0, 0, 0}}, {2, 2, "C", 1, {51.0, 51.0, 0, 0}}}});
-  check_case({"NA as a value", "# RES HA CA\n1 A NA 50.0\n2 C 4.1 NA\n", 2, {0, 1, -1, -1},
-              {{0, 1, "A", 0, {0.0, 50.0, 0, 0}}, {1, 2, "C", 1, {4.1, 4.1, 0, 0}}, {2, 2, "C", 1, {4.1, 4.1, 0, 0}}}});
+TEST(ReadData, ADiscardedColumnMayHoldWordsThatAreNoNumbers) {
+  // "NA" can begin a number ("NAN"): the scan consumes it and fails, so the
+  // record stays in step. In a column that is read and discarded that harms
+  // nothing; in a nucleus column it is a bad line (under Errors).
+  check_case({"NA in a discarded column", "# RES N HA\n1 A NA 4.0\n2 C 120.5 4.1\n", 2, {1, -1, -1, -1},
+              {{0, 1, "A", 0, {4.0, 0, 0, 0}}, {1, 2, "C", 1, {4.1, 0, 0, 0}}, {2, 2, "C", 1, {4.1, 0, 0, 0}}}});
 }
 
 TEST(ReadData, TheLastOf1000LinesWithoutValuesIsTheClosingRecord) {
@@ -441,6 +438,16 @@ TEST(ReadData, Errors) {
       {"a long column name right after the uninterpreted token", "# RES " + std::string(256, 'N') + "\n", TOO_LONG},
       {"a long first token of a preamble line", std::string(256, 'p') + "\n# RES HA\n1 A 4.0\n", TOO_LONG},
       {"a long first residue token", "# RES HA 1" + std::string(255, '0') + "\n", TOO_LONG},
+      // A shift that is not a number would otherwise store the value read
+      // before it (from another column or residue) without a word.
+      {"a lone minus sign as a shift", H + "1 A 4.0 50.0\n2 C 4.1 -\n3 D 4.2 52.0\n", bad_line(1)},
+      {"NA as a shift", H + "1 A NA 50.0\n2 C 4.1 51.0\n", bad_line(0)},
+      {"nan as a shift", H + "1 A 4.0 50.0\n2 C nan 51.0\n", bad_line(1)},
+      {"infinity as a shift", H + "1 A 4.0 50.0\n2 C 4.1 INF\n", bad_line(1)},
+      {"a shift beyond double", H + "1 A 4.0 1e400\n", bad_line(0)},
+      // Residue numbers beyond int would wrap; they are bad lines instead.
+      {"a first residue number beyond int", H + "2147483648 A 4.0 50.0\n", bad_line(0)},
+      {"a later residue number beyond int", H + "1 A 4.0 50.0\n-2147483649 C 4.1 51.0\n", bad_line(0)},
   };
   for (const ErrorCase &c : cases) {
     SCOPED_TRACE(c.what);
@@ -461,7 +468,7 @@ TEST(ReadData, TablesAreLeftAsTheyAreAtAnError) {
     read_data();
   });
   EXPECT_EQ(r.err, bad_line(1));
-  // Record 1's value could not be read, so the value before it was stored.
-  EXPECT_EQ(r.out, "1 A 4 | 2 C 4\n");
+  // Record 1's shift is not a number: the run ends before any of it is stored.
+  EXPECT_EQ(r.out, "1 A 4 | 0  0\n");
   EXPECT_EQ(r.status, 1);
 }

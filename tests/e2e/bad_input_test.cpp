@@ -1,0 +1,189 @@
+// The bad-input catalogue: files people typed by hand, exported from other
+// programs or got from colleagues, run through the real binary. Each row
+// gives the exact standard error, the exit status and what the report file
+// holds afterwards. Whatever the bytes, no crash, no hang, no overrun and no
+// failure reported as success.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e/console_text.h"
+#include "support/run_zep.h"
+
+namespace {
+
+const std::string LIB = ZEP_SOURCE_DIR "/lib";
+
+enum class Report { Absent, Empty, Written };
+
+struct BadInputCase {
+  std::string name;
+  std::string data;                  // written to "data" in the run's directory
+  std::vector<std::string> args;     // default: -i data -o report
+  std::string err;                   // expected standard error
+  int status;
+  Report report;
+  int residueLines = -1;             // with Report::Written: expected residue lines (-1: not checked)
+  std::function<void(const std::string &dir)> setup = nullptr;
+  std::string lib = LIB;
+};
+
+std::string residues(int count, const std::string &header = "# RES CA\n") {
+  std::string text = header;
+  for (int i = 1; i <= count; i++) text += std::to_string(i) + " A 52.0\n";
+  return text;
+}
+
+std::string bad_line(int record) { return general_error("read_data", "BAD INPUT LINE #" + std::to_string(record)); }
+
+std::string bad_code(const std::string &token) {
+  return "ERROR: in routine dadoz_idodu\n       - a short amino acid code has been given which is not valid: " +
+         token + "\n";
+}
+
+const std::string TOO_LONG = general_error("read_data", "TOKEN LONGER THAN 255 CHARACTERS");
+
+int count_residue_lines(const std::string &report) {
+  int lines = 0;
+  size_t at = 0;
+  while (at < report.size()) {
+    size_t end = report.find('\n', at);
+    if (end == std::string::npos) end = report.size();
+    if (report[at] != '#') lines++;
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::vector<BadInputCase> catalogue() {
+  const std::string good = "# RES HA CA\n1 M 4.2 55.0\n2 K 4.3 56.0\n3 T 4.4 60.0\n";
+  std::string wideHeader = "# RES";
+  std::string wideLine = "1 A";
+  for (int i = 0; i < 2000; i++) {
+    wideHeader += i == 1000 ? " CA" : " X" + std::to_string(i);
+    wideLine += " 52.0";
+  }
+  std::string tenMegabytes;
+  for (int i = 0; i < 5 * 1024 * 1024; i++) tenMegabytes += "x ";
+  return {
+      {"binary garbage without a header: an empty data set", std::string("\x7f\x45LF\x02\x01\x01\xff\xfe\x80 \x01\n", 14),
+       {}, "", 0, Report::Written, 0},
+      {"binary garbage after the header: the code is refused", "# RES CA\n1 \x80\x81 52.0\n", {},
+       bad_code("\x80\x81"), 1, Report::Empty},
+      // A NUL ends the stored name where it stands; the run goes on.
+      {"a NUL byte inside a code token", std::string("# RES CA\n1 A\0x 52.0\n2 G 45.0\n3 K 56.0\n", 36), {}, "", 0,
+       Report::Written, 3},
+      {"a 10 MB preamble line of short tokens is discarded", tenMegabytes + "\n" + good, {}, "", 0, Report::Written, 3},
+      {"a 10 MB single token", std::string(10 * 1024 * 1024, 'x') + "\n" + good, {}, TOO_LONG, 1, Report::Empty},
+      {"CRLF line ends read like LF", "title\r\n# RES HA CA\r\n1 M 4.2 55.0\r\n2 K 4.3 56.0\r\n3 T 4.4 60.0\r\n", {},
+       "", 0, Report::Written, 3},
+      {"a UTF-8 byte order mark before the header is skipped", "\xEF\xBB\xBF" + good, {}, "", 0, Report::Written, 3},
+      {"a 255-character code token is kept", "# RES CA\n1 A" + std::string(254, 'a') + " 52.0\n2 G 45.0\n", {}, "", 0,
+       Report::Written, 2},
+      {"a 256-character code token is refused", "# RES CA\n1 A" + std::string(255, 'a') + " 52.0\n", {}, TOO_LONG, 1,
+       Report::Empty},
+      {"a 256-character column name is refused", "# RES " + std::string(256, 'C') + "\n1 A 52.0\n", {}, TOO_LONG, 1,
+       Report::Empty},
+      {"the smallest int residue number is kept", "# RES CA\n-2147483648 A 52.0\n2147483647 G 45.0\n", {}, "", 0,
+       Report::Written, 2},
+      {"a residue number beyond int: bad line", "# RES CA\n1 A 52.0\n2147483648 G 45.0\n", {}, bad_line(0), 1,
+       Report::Empty},
+      {"a first residue number beyond int: bad line", "# RES CA\n99999999999 A 52.0\n", {}, bad_line(0), 1,
+       Report::Empty},
+      {"a value beyond double: bad line", "# RES CA\n1 A 52.0\n2 G 1e999\n3 K 56.0\n", {}, bad_line(1), 1,
+       Report::Empty},
+      {"nan is not a shift", "# RES CA\n1 A 52.0\n2 G nan\n3 K 56.0\n", {}, bad_line(1), 1, Report::Empty},
+      {"inf is not a shift", "# RES CA\n1 A 52.0\n2 G -inf\n3 K 56.0\n", {}, bad_line(1), 1, Report::Empty},
+      {"a header of 2000 column names", wideHeader + "\n" + wideLine + "\n" + wideLine + "\n", {}, "", 0,
+       Report::Written, 2},
+      {"999 residues fill the tables", residues(999), {}, "", 0, Report::Written, 999},
+      {"1000 residues are too many", residues(1000), {},
+       general_error("read_data", "MAX_RES_NUM exceeded.  \nChange the value in main then recompile"), 1, Report::Empty},
+      {"a missing library table", good, {}, "ERROR: in routine dadoz_idodu\n       - unable to open file LIBDIR/lib/zep/zep.ca\n"
+       "       - program termination\n", 1, Report::Empty, -1,
+       [](const std::string &dir) {
+         mkdir((dir + "/lib").c_str(), 0755);
+         mkdir((dir + "/lib/zep").c_str(), 0755);
+         write_file(dir + "/lib/zep/zep.ha", read_file(LIB + "/zep/zep.ha"));
+       },
+       "LIBDIR/lib"},
+      {"a report path below a file", good, {"-i", "data", "-o", "data/report"}, open_error("data/report"), 1,
+       Report::Absent},
+      {"a report path that is a directory", good, {"-i", "data", "-o", "dir"}, open_error("dir"), 1, Report::Absent,
+       -1, [](const std::string &dir) { mkdir((dir + "/dir").c_str(), 0755); }},
+      {"a data file that is a directory", good, {"-i", "dir", "-o", "report"},
+       general_error("read_data", "cannot read file dir"), 1, Report::Empty, -1,
+       [](const std::string &dir) { mkdir((dir + "/dir").c_str(), 0755); }},
+      // Opening the report would empty the data before it is read.
+      {"a report named like the data file", good, {"-i", "data", "-o", "./data"},
+       general_error("get_user_input", "the report file is the data file; choose another name"), 1, Report::Absent},
+      {"a full disc with a report larger than a buffer", residues(999), {"-i", "data", "-o", "/dev/full"},
+       general_error("output_struc", "cannot write report file /dev/full"), 1, Report::Absent},
+  };
+}
+
+}  // namespace
+
+TEST(BadInput, Catalogue) {
+  for (BadInputCase c : catalogue()) {
+    SCOPED_TRACE(c.name);
+    std::string dir = make_temp_dir();
+    write_file(dir + "/data", c.data);
+    if (c.setup) c.setup(dir);
+    auto fill = [&](std::string &text) {
+      for (size_t at; (at = text.find("LIBDIR")) != std::string::npos;) text.replace(at, 6, dir);
+    };
+    fill(c.err);
+    fill(c.lib);
+    RunOptions options;
+    options.args = c.args.empty() ? std::vector<std::string>{"-i", "data", "-o", "report"} : c.args;
+    options.cwd = dir;
+    options.lib = c.lib;
+    RunResult r = run_zep(options);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+    // Failures never show the confirmation; successes always do.
+    EXPECT_EQ(r.out.find("** Output written") != std::string::npos, c.status == 0);
+    std::string report = dir + "/report";
+    switch (c.report) {
+      case Report::Absent:
+        EXPECT_FALSE(file_exists(report));
+        break;
+      case Report::Empty:
+        ASSERT_TRUE(file_exists(report));
+        EXPECT_EQ(read_file(report), "");
+        break;
+      case Report::Written: {
+        ASSERT_TRUE(file_exists(report));
+        std::string text = read_file(report);
+        EXPECT_EQ(text.substr(text.size() - 3), "# \n");
+        if (c.residueLines >= 0) {
+          EXPECT_EQ(count_residue_lines(text), c.residueLines);
+        }
+        break;
+      }
+    }
+  }
+}
+
+TEST(BadInput, CrlfAndByteOrderMarkGiveTheSameReportAsPlainText) {
+  const std::string plain = "# RES HA CA CO CB\n1 M 4.23 54.45 170.54 33.27\n2 Q 5.25 55.08 175.92 30.76\n"
+                            "3 I 4.21 59.57 172.45 42.21\n4 F 5.63 55.21 175.32 41.48\n";
+  std::string crlf;
+  for (char ch : plain) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  std::vector<std::string> reports;
+  for (const std::string &text : {plain, crlf, "\xEF\xBB\xBF" + plain}) {
+    std::string dir = make_temp_dir();
+    write_file(dir + "/data", text);
+    RunOptions options;
+    options.args = {"-i", "data", "-o", "report"};
+    options.cwd = dir;
+    ASSERT_EQ(run_zep(options).status, 0);
+    reports.push_back(mask_date(read_file(dir + "/report")));
+  }
+  EXPECT_EQ(reports[1], reports[0]);
+  EXPECT_EQ(reports[2], reports[0]);
+}
