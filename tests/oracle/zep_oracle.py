@@ -18,6 +18,7 @@ Standard library only.
 
 import argparse
 import os
+import math
 import re
 import sys
 
@@ -48,6 +49,7 @@ BANNER = (b"\n\n\n"
           b"\n\n\n")
 
 NUCLEI = ("HA", "CA", "CO", "CB")
+INT_MIN, INT_MAX = -(1 << 31), (1 << 31) - 1
 TABLE_FILE = {"HA": "zep.ha", "CA": "zep.ca", "CO": "zep.co", "CB": "zep.cb"}
 
 
@@ -172,6 +174,7 @@ class Stream:
         self.ungetc(c)
         if buf in (b"", b"+", b"-"):
             return FAIL, None
+        self.last_d_exact = int(buf)
         return OK, int_from_digits(buf)
 
     # "%lf"
@@ -364,6 +367,9 @@ class Run:
         st = Stream(data)
         r, v = st.scanf(["s"])
         token = v[0] if r == 1 else b""
+        # A UTF-8 byte order mark at the start belongs to no token.
+        if token.startswith(b"\xef\xbb\xbf"):
+            token = token[3:]
         while not st.eof and token != b"#":
             st.fgets(255)
             r, v = st.scanf(["s"])
@@ -392,9 +398,12 @@ class Run:
             self.numData = -1
             return
         resnum = sscanf_d(token)
+        # A residue number beyond int is a bad line, not a wrapped value.
+        if not INT_MIN <= int(re.match(rb"[+-]?\d+", token).group(0)) <= INT_MAX:
+            raise error_general(b"read_data", b"BAD INPUT LINE #0")
         r, v = st.scanf(["s"])
         if r != 1:
-            raise Undefined("data file ends right after the first residue number")
+            raise error_general(b"read_data", b"BAD INPUT LINE #0")
         aatok = v[0]
         convert_int(aatok)
         value = None          # the "%lf" target keeps its last value
@@ -410,6 +419,11 @@ class Run:
                     value = val
                 n = col_of.get(c)
                 if n is not None:
+                    # A shift that cannot be read, or is not finite, is a
+                    # bad line rather than a repeat of the value before it.
+                    if st_ == FAIL or (st_ == OK and not math.isfinite(val)):
+                        raise error_general(b"read_data",
+                                            b"BAD INPUT LINE #%d" % k)
                     rec = self.tab[n][k]
                     rec.shift = value
                     rec.resNum = resnum
@@ -418,6 +432,8 @@ class Run:
                     ha.resNum = resnum
                     ha.name = aatok
             r, v = st.scanf(["d", "s"])
+            if r in (1, 2) and not INT_MIN <= st.last_d_exact <= INT_MAX:
+                r = 0
             if r != -1 and r != 2:
                 raise error_general(b"read_data",
                                     b"BAD INPUT LINE #%d" % k)
