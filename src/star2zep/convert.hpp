@@ -38,6 +38,8 @@ struct Table {
     // What the user should know but that does not stop the conversion:
     // which lists and entities exist, shifts that fit no residue.
     std::vector<std::string> notes;
+    // Extra preamble lines for the data file (what was done to the shifts).
+    std::vector<std::string> preamble;
 };
 
 // Throws star::Error for an unknown list, entity or assembly, or when the

@@ -2,6 +2,7 @@
 #include "convert.hpp"
 #include "entry.hpp"
 #include "options.hpp"
+#include "reref.hpp"
 #include "star_syntax.hpp"
 
 #include <cerrno>
@@ -50,7 +51,8 @@ int main(int argc, char** argv)
     }
     try {
         const Entry entry = read_entry(star::read_file(cl.input));
-        const Table table = convert(entry, cl.choice);
+        Table table = convert(entry, cl.choice);
+        if (cl.reref) rereference(table);
         for (const std::string& note : table.notes) std::fprintf(stderr, "star2zep: %s: %s\n", entry.file.c_str(), note.c_str());
         const std::string text = format_zep(table, entry.file);
         if (!write_all(text, cl.output)) {

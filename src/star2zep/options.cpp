@@ -23,7 +23,7 @@ bool take_value(const std::vector<std::string>& args, std::size_t& i, const std:
 
 const char* usage_text()
 {
-    return "Usage: star2zep ENTRY [-o OUT] [--list ID] [--entity ID | --assembly ID] [--author-numbering]\n"
+    return "Usage: star2zep ENTRY [-o OUT] [--list ID] [--entity ID | --assembly ID] [--author-numbering] [--reref]\n"
            "\n"
            "Converts the assigned backbone chemical shifts of a BMRB NMR-STAR entry (3.1 or 2.1)\n"
            "into a ZEP shift data file. ENTRY may be - for standard input.\n"
@@ -33,6 +33,8 @@ const char* usage_text()
            "  --entity ID         the entity (molecule) to convert (default: the first with shifts)\n"
            "  --assembly ID       the entity assembly (chain) to convert\n"
            "  --author-numbering  number residues as the authors did, not as the entry's sequence\n"
+           "  --reref             estimate constant CA, CB and CO referencing offsets from the\n"
+           "                      shifts themselves, subtract them and state them in the preamble\n"
            "  -h, --help          show this help\n"
            "  --version           show the version\n"
            "\n"
@@ -54,6 +56,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args)
             cl.help = true;
         } else if (a == "--version") {
             cl.version = true;
+        } else if (a == "--reref") {
+            cl.reref = true;
         } else if (a == "--author-numbering") {
             cl.choice.author_numbering = true;
         } else if (take_value(args, i, "-o", cl.output) || take_value(args, i, "--output", cl.output) ||

@@ -13,6 +13,7 @@ struct CommandLine {
     std::string input;   // "-" for standard input
     std::string output;  // empty for standard output
     Choice choice;
+    bool reref = false;  // estimate and remove carbon referencing offsets
     bool help = false;
     bool version = false;
 };

@@ -67,7 +67,9 @@ std::string format_zep(const Table& t, const std::string& source)
     if (!t.assembly_id.empty()) out += ", entity assembly " + one_line(t.assembly_id);
     out += t.author_numbering ? "; residue numbers of the authors.\n" : "; residue numbers as in the entry.\n";
     out += "Converted by star2zep from " + one_line(base_name(source)) +
-           "; a shift of 0.000 was not assigned. Shifts in ppm.\n\n";
+           "; a shift of 0.000 was not assigned. Shifts in ppm.\n";
+    for (const std::string& line : t.preamble) out += one_line(line, 400) + "\n";
+    out += "\n";
 
     out += "# RES";
     for (int c = 0; c < kColumns; ++c)
