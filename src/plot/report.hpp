@@ -23,7 +23,7 @@ struct Field {
 };
 
 struct Residue {
-  long number = 0;   // as printed; any width and sign
+  long number = 0;   // as printed; any width and sign within the range of an int
   std::string name;  // the code token as printed
   std::array<Field, NUM_COLUMNS> fields;
 };

@@ -1,6 +1,7 @@
 #include "report_reader.hpp"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -49,7 +50,8 @@ std::vector<std::string> tokens(const std::string &s) {
   return out;
 }
 
-// A whole token of decimal digits with an optional minus, as "%d" prints.
+// A whole token of decimal digits with an optional minus, as "%d" prints an
+// int; zep's numbers are ints, and the layout relies on that range.
 bool parse_long(const std::string &t, long &value) {
   std::size_t digits = (!t.empty() && t[0] == '-') ? 1 : 0;
   if (digits == t.size()) return false;
@@ -57,7 +59,7 @@ bool parse_long(const std::string &t, long &value) {
     if (t[i] < '0' || t[i] > '9') return false;
   errno = 0;
   value = std::strtol(t.c_str(), nullptr, 10);
-  return errno == 0;
+  return errno == 0 && value >= INT_MIN && value <= INT_MAX;
 }
 
 class Reader {

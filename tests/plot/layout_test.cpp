@@ -61,6 +61,7 @@ TEST(Layout, NumberingGaps) {
       {"ten missing is a jump", {1, 12}, "R|R"},
       {"falling numbers", {5, 4}, "R|R"},
       {"repeated number", {5, 5}, "R|R"},
+      {"the ends of the number range", {-2147483647 - 1, 2147483647, -2147483647 - 1}, "R|R|R"},
       {"a jump that does not fit opens the next row", [] {
          std::vector<long> v = range(1, 99);
          v.push_back(500);

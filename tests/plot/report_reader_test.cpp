@@ -91,6 +91,8 @@ TEST(ReportReader, RefusesDamagedReports) {
        "unexpected '7'"},
       {"residue number not a number", replace_line(good, 16, "1a    M       0 C      0 C      0 C      0 C         0 C "),
        16, "residue number"},
+      {"residue number beyond int", replace_line(good, 16, "2147483648 M  0 C      0 C      0 C      0 C         0 C "),
+       16, "residue number"},
       {"NA on one line only", replace_line(good, 18, "3     I       0 C      NA       0 C      0 C         0 C "), 18,
        "column CA is \"NA\" on line 18"},
       {"no summary", good.substr(0, good.find("#\n#\n#\n####")), 18, "ends inside the summary"},
