@@ -11,18 +11,22 @@ then fits, starting from the literature tables in lib/literature/zep/:
   fold's own proteins only, which the fit never saw);
 - once on all 50 proteins, writing lib/zep/zep.{ha,ca,co,cb} (the shipped tables).
 
-What is fitted: the center of each of the 20 standard residue kinds in each nucleus (glycine's CB row
-stays 0.00 / 999.00) on a grid around the literature value (HA in 0.05 ppm steps up to 0.25 ppm away,
-carbons in 0.20 ppm steps up to 1.40 ppm away), and one half width per nucleus (HA 0.05 to 0.60 ppm,
-carbons 0.20 to 2.50 ppm), shared by all 22 codes. Rows B (cystine) and O (other) keep their literature
-centers. The fit is coordinate descent: half widths first, then the centers nucleus by nucleus and code
-by code, each set to the grid value that maximises the number of training residues whose consensus
-letter equals the DSSP letter, ties broken by the number of correct per-nucleus letters, then by the
-smaller distance from the literature value, then by the smaller value; sweeps repeat until one changes
-nothing (at most 2). Nothing is random, so the tables come out the same on every run.
+What is fitted (the default, 8 values): per nucleus, one shift added to every literature center
+(HA in 0.02 ppm steps up to 0.30 ppm, carbons in 0.10 ppm steps up to 1.50 ppm; glycine's CB row stays
+0.00 / 999.00) and one half width shared by all 22 codes (HA 0.05 to 0.60 ppm, carbons 0.20 to
+2.50 ppm). With --per-kind, the center of each of the 20 standard kinds in each nucleus is fitted
+instead of the common shift (HA in 0.05 ppm steps up to 0.25 ppm, carbons in 0.20 ppm steps up to
+1.40 ppm; rows B and O keep their literature centers); that fits the training proteins much better but
+held-out proteins no better, so the shipped tables use the default. The fit is coordinate descent: half
+widths first, then the shifts (or centers), each set to the grid value that maximises the number of
+training residues whose consensus letter equals the DSSP letter, ties broken by the number of correct
+per-nucleus letters, then by the smaller distance from the literature value, then by the smaller value;
+sweeps repeat until one changes nothing (at most 3). Nothing is random, so the tables come out the
+same on every run.
 
 The scoring inside the fit uses zepsim.py, ZEP's analysis re-written in Python and checked letter for
-letter against the zep binary (bench/accuracy/check_sim.py). Takes 30 to 40 minutes on one core.
+letter against the zep binary (bench/accuracy/check_sim.py). Takes about 2 minutes on one core
+(--per-kind: about 40 minutes).
 """
 
 import argparse
@@ -42,7 +46,8 @@ HW_GRID = {"HA": [round(0.05 * j, 2) for j in range(1, 13)],
            "CA": [round(0.1 * j, 2) for j in range(2, 26)],
            "CO": [round(0.1 * j, 2) for j in range(2, 26)],
            "CB": [round(0.1 * j, 2) for j in range(2, 26)]}
-MAX_SWEEPS = 2
+SHIFT_GRID = {"HA": (0.02, 15), "CA": (0.10, 15), "CO": (0.10, 15), "CB": (0.10, 15)}
+MAX_SWEEPS = 3
 LETTER_CODE = {"H": zepsim.HELIX, "B": zepsim.BETA, "C": zepsim.COIL}
 
 
@@ -90,22 +95,25 @@ class Case:
         return cons_ok, nuc_ok
 
 
-def with_row(tables, k, code, value, what):
-    """A copy of tables (4 lists of (c, h)) with one center (what 'c') or one nucleus's half widths
-    (what 'h', code ignored) replaced."""
+def with_row(tables, literature, k, code, value, what):
+    """A copy of tables (4 lists of (c, h)) with one change: what 'c' sets the center of one code,
+    'h' the half width of every code of nucleus k, 's' every center of nucleus k to its literature
+    value plus `value` (glycine's CB row never changes)."""
     t = [list(row) for row in tables]
-    if what == "c":
-        c, h = t[k][code]
-        t[k][code] = (value, h)
-    else:
-        for j, cd in enumerate(CODES):
-            if NUCLEI[k] == "CB" and cd == "G":
-                continue
-            t[k][j] = (t[k][j][0], value)
+    for j, cd in enumerate(CODES):
+        if NUCLEI[k] == "CB" and cd == "G":
+            continue
+        c, h = t[k][j]
+        if what == "c" and j == code:
+            t[k][j] = (value, h)
+        elif what == "h":
+            t[k][j] = (c, value)
+        elif what == "s":
+            t[k][j] = (round(literature[k][j][0] + value, 2), h)
     return t
 
 
-def fit(cases, literature, log):
+def fit(cases, literature, log, per_kind):
     tables = [list(row) for row in literature]
     for c in cases:
         c.raw = c.compute_raw(tables)
@@ -117,11 +125,16 @@ def fit(cases, literature, log):
     params = []
     for k, nn in enumerate(NUCLEI):
         params.append((k, None, "h"))
-    for k, nn in enumerate(NUCLEI):
-        for cd in STD:
-            if nn == "CB" and cd == "G":
-                continue
-            params.append((k, CODES.index(cd), "c"))
+    if per_kind:
+        for k, nn in enumerate(NUCLEI):
+            for cd in STD:
+                if nn == "CB" and cd == "G":
+                    continue
+                params.append((k, CODES.index(cd), "c"))
+    else:
+        for k, nn in enumerate(NUCLEI):
+            params.append((k, None, "s"))
+    shift = [0.0] * 4
 
     for sweep in range(MAX_SWEEPS):
         changed = 0
@@ -131,6 +144,12 @@ def fit(cases, literature, log):
                 lit = literature[k][0][1]
                 cands = HW_GRID[nn]
                 cur = tables[k][0][1]
+                affected = cases
+            elif what == "s":
+                lit = 0.0
+                step, r = SHIFT_GRID[nn]
+                cands = [round(j * step, 2) for j in range(-r, r + 1)]
+                cur = shift[k]
                 affected = cases
             else:
                 lit = literature[k][code][0]
@@ -144,11 +163,11 @@ def fit(cases, literature, log):
             for v in cands:
                 if v == cur:
                     continue
-                t = with_row(tables, k, code, v, what)
+                t = with_row(tables, literature, k, code, v, what)
                 delta = [0, 0]
                 data = []
                 for c in affected:
-                    if what == "h":
+                    if what != "c":
                         raw_k = [c.p.raw(k, t, i) for i in range(c.p.n)]
                         same = raw_k == c.raw[k]
                     else:
@@ -169,7 +188,9 @@ def fit(cases, literature, log):
                     best, best_v, best_data = key, v, data
             if best_v != cur:
                 changed += 1
-                tables = with_row(tables, k, code, best_v, what)
+                tables = with_row(tables, literature, k, code, best_v, what)
+                if what == "s":
+                    shift[k] = best_v
                 for c, raw, s in best_data:
                     c.raw, c.score = raw, s
         log("  sweep %d: %d parameters changed, consensus correct %d, per-nucleus correct %d"
@@ -184,6 +205,8 @@ def main():
     ap.add_argument("--build", default=os.path.join(common.REPO, "build-accuracy"),
                     help="build directory holding src/star2zep/star2zep")
     ap.add_argument("--reref", action="store_true", help="convert the entries with star2zep --reref")
+    ap.add_argument("--per-kind", action="store_true",
+                    help="fit every residue kind's center separately (83 values; overfits, see lib/zep/README.md)")
     args = ap.parse_args()
     star2zep = os.path.join(args.build, "src", "star2zep", "star2zep")
     ddir = common.data_dir()
@@ -215,10 +238,10 @@ def main():
     for fold in range(common.NFOLDS):
         train = [c for c in cases if fold_of[c.name] != fold]
         log("fold %d: fitting on %d proteins (%d held out)" % (fold, len(train), len(cases) - len(train)))
-        tables = fit(train, literature, log)
+        tables = fit(train, literature, log, args.per_kind)
         save(tables, os.path.join(common.REPO, "bench", "accuracy", "folds", "fold-%d" % fold, "zep"))
     log("all proteins: fitting on %d proteins" % len(cases))
-    tables = fit(cases, literature, log)
+    tables = fit(cases, literature, log, args.per_kind)
     save(tables, os.path.join(common.REPO, "lib", "zep"))
     log("done in %.0f s" % (time.time() - t0))
 

@@ -93,6 +93,25 @@ def main():
         f.write(render(args.command, prots, fold_of, dssp, results))
 
 
+def short_elements(dssp, prots):
+    """Residues in DSSP helices of 1-3 residues or strands of one residue (runs over consecutive
+    residue numbers)."""
+    count = 0
+    for name, _ in prots:
+        d = dssp[name]
+        nums = sorted(d)
+        i = 0
+        while i < len(nums):
+            j = i
+            while j + 1 < len(nums) and nums[j + 1] == nums[j] + 1 and d[nums[j + 1]] == d[nums[i]]:
+                j += 1
+            run = j - i + 1
+            if (d[nums[i]] == "H" and run <= 3) or (d[nums[i]] == "B" and run == 1):
+                count += run
+            i = j + 1
+    return count
+
+
 def fold_root_k(k):
     root = os.path.join(FOLD_DIR, "fold-%d" % k)
     return lambda n: root
@@ -214,6 +233,37 @@ def render(command, prots, fold_of, dssp, results):
     w("")
     w("(The calibrated tables were fitted on plain conversions; `--reref` inputs are scored with the "
       "same tables.)\n")
+
+    w("## What limits agreement\n")
+    short = short_elements(dssp, prots)
+    cvc = R["cv"]["Consensus"]
+    w("- **Fixed run rules.** ZEP marks a helix only from four residues on and starts any run only at "
+      "three like indices in a row; the first and last residue are always coil; CB votes only for "
+      "strands. %d of the %d residues with coordinates (%s%%) lie in DSSP helices of one to three "
+      "residues (mostly 3-10 turns, which the 3-state reduction counts as helix) or are isolated bridges "
+      "(a one-residue strand), which these rules cannot mark as such. Element ends are the other "
+      "systematic loss: a three-residue window places each end of a helix or strand to within about a "
+      "residue, and with elements of five to fifteen residues that costs several percent."
+      % (short, nres, pct(100.0 * short / nres)))
+    w("- **Strands are found less often than helices.** Cross-validated consensus recall: helix %s%%, "
+      "strand %s%%, coil %s%%. Strand shifts deviate less from the coil values than helix shifts, "
+      "and edge strands, bulges and strands that pair only across an oligomer interface (coil in the "
+      "single chain that DSSP saw) look like coil in the shifts."
+      % (pct(cvc.recall("H")), pct(cvc.recall("B")), pct(cvc.recall("C"))))
+    w("- **Missing nuclei.** Several entries lack HA or CO entirely, so the consensus rests on three "
+      "nuclei or none (two proteins have only CA and CB and get no consensus); residues with missing "
+      "shifts take their index from the other nuclei.")
+    w("- **Sample versus crystal.** The shifts are of the protein in solution, often a different "
+      "construct (tags, point mutants, bound ligands) from the crystal; a DSSP letter is not the truth "
+      "for the sample, only the best available reference.")
+    w("- **Fitting.** The shipped tables differ from the literature ones by 8 fitted values (per "
+      "nucleus, one shift of every center and one half width), fitted to the consensus. The per-nucleus "
+      "columns are not what is fitted: the CO column alone gets worse (cross-validated %s%% against %s%% "
+      "with the literature tables), because a narrow CO band serves the consensus's carbon vote, where "
+      "a CO helix is checked against CB, better than it serves CO on its own. Fitting every residue "
+      "kind's center separately (`bench/calibrate.py --per-kind`, 83 values) raises the training "
+      "figure to about 80%% but not the cross-validated one, so it is not shipped.\n"
+      % (pct(R["cv"]["CO"].q3()), pct(R["lit"]["CO"].q3())))
 
     w("## Per protein (consensus Q3)\n")
     w("| protein | fold | residues | literature | cross-validated | cross-validated, --reref |")

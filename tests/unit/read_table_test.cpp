@@ -342,18 +342,18 @@ TEST(ReadTable, ShippedLibraryTablesLoadForEveryNucleus) {
   prepare(0, 1, 2, 3, ZEP_SOURCE_DIR "/lib/zep");
   read_shifts_tables();
   // A couple of rows per table, as in lib/zep/zep.*.
-  EXPECT_EQ(HAshift[c('A')].center, 4.26);
-  EXPECT_EQ(HAshift[c('A')].halfWidth, 0.20);
-  EXPECT_EQ(CAshift[c('A')].center, 52.53);
-  EXPECT_EQ(CAshift[c('A')].halfWidth, 0.80);
-  EXPECT_EQ(CAshift[c('O')].center, 56.73);
-  EXPECT_EQ(COshift[c('A')].center, 177.44);
-  EXPECT_EQ(COshift[c('Y')].center, 175.50);
-  EXPECT_EQ(COshift[c('B')].halfWidth, 0.95);
-  EXPECT_EQ(CBshift[c('A')].center, 19.21);
+  EXPECT_EQ(HAshift[c('A')].center, 4.36);
+  EXPECT_EQ(HAshift[c('A')].halfWidth, 0.15);
+  EXPECT_EQ(CAshift[c('A')].center, 53.03);
+  EXPECT_EQ(CAshift[c('A')].halfWidth, 0.50);
+  EXPECT_EQ(CAshift[c('O')].center, 57.23);
+  EXPECT_EQ(COshift[c('A')].center, 177.04);
+  EXPECT_EQ(COshift[c('Y')].center, 175.10);
+  EXPECT_EQ(COshift[c('B')].halfWidth, 0.40);
+  EXPECT_EQ(CBshift[c('A')].center, 18.91);
   EXPECT_EQ(CBshift[c('G')].center, 0.00);  // glycine has no C-beta: an all-covering band
   EXPECT_EQ(CBshift[c('G')].halfWidth, 999.00);
-  EXPECT_EQ(CBshift[c('O')].center, 36.93);
+  EXPECT_EQ(CBshift[c('O')].center, 36.63);
   // Every shipped table gives all 22 rows (the first row after the heading
   // included): no band is left at 0.0 to 0.0.
   const char *names[4] = {"HA", "CA", "CO", "CB"};
