@@ -32,9 +32,10 @@ void prepare(int residues, int upTo) {
   if (upTo > 5) group_struct();
 }
 
+// Back to coil where structure assignment writes (records 0 .. numData - 1).
 void reset_structures() {
   for (ShiftRecord *table : {HA, CA, CO, CB})
-    for (int i = 0; i < MAX_RES_NUM; i++) table[i].struc = STRUC_COIL;
+    for (int i = 0; i < numData; i++) table[i].struc = STRUC_COIL;
 }
 
 void BM_calc_shift_index(benchmark::State &state) {

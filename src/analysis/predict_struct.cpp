@@ -15,18 +15,23 @@ int limit(int origin, int position) {
 
 namespace {
 
-// Sum of the indices over the window at w: w, w + step, w + 2 step, less the
-// positions outside the table (an empty window sums to 0).
+// The window at w holds w, w + step and w + 2 step, less the positions
+// outside the table. Its members are never more than two apart, so of
+// limit()'s two tests only the range test can fail; it is done inline on
+// this hot path.
+bool in_table(int position) { return position >= 0 && position < numData; }
+
+// Sum of the indices over the window at w (an empty window sums to 0).
 int window_sum(int step, const ShiftRecord table[], int w) {
   int sum = 0;
-  for (int j = 0; j < 3; j++)
-    if (limit(w, w + j * step)) sum += table[w + j * step].index;
+  for (int j = 0, q = w; j < 3; j++, q += step)
+    if (in_table(q)) sum += table[q].index;
   return sum;
 }
 
 bool window_all(int step, const ShiftRecord table[], int w, int sought) {
-  for (int j = 0; j < 3; j++)
-    if (limit(w, w + j * step) && table[w + j * step].index != sought) return false;
+  for (int j = 0, q = w; j < 3; j++, q += step)
+    if (in_table(q) && table[q].index != sought) return false;
   return true;
 }
 
@@ -59,7 +64,7 @@ int findEdge(int step, const ShiftRecord table[], int position, int sought) {
   // first window that failed.
   for (int j = 2; j >= 1; j--) {
     int q = position + j * step;
-    if (q >= 0 && q < numData && table[q].index == sought) return q;
+    if (in_table(q) && table[q].index == sought) return q;
   }
   return position;
 }
