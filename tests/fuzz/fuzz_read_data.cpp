@@ -1,18 +1,19 @@
 // Fuzz target: the shift data reader on arbitrary bytes. Whatever the bytes,
 // the reader either fails through ERROR or leaves a consistent state.
 #include <cstdint>
+#include <string>
 #include <cstdlib>
 
 #include "driver/main.h"
 #include "driver/state.h"
 #include "fuzz/fuzz_exit.h"
-#include "fuzz/fuzz_input.h"
+#include "support/memory_stream.h"
 #include "support/reset_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   reset_state_for_testing();
   init();
-  FuzzStream stream(data, size);
+  MemoryStream stream(std::string(reinterpret_cast<const char *>(data), size));
   infp = stream.get();
   try {
     read_data();

@@ -1,6 +1,7 @@
 // Fuzz target: the whole run from data bytes to report bytes, with the
 // shipped library tables; the report goes to an in-memory stream.
 #include <cstdint>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +9,7 @@
 #include "driver/main.h"
 #include "driver/state.h"
 #include "fuzz/fuzz_exit.h"
-#include "fuzz/fuzz_input.h"
+#include "support/memory_stream.h"
 #include "support/reset_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   snprintf(libPath, sizeof libPath, "%s", ZEP_LIBRARY_DIR);
   snprintf(inFname, sizeof inFname, "fuzz");
   snprintf(outFname, sizeof outFname, "fuzz.report");
-  FuzzStream stream(data, size);
+  MemoryStream stream(std::string(reinterpret_cast<const char *>(data), size));
   infp = stream.get();
   char *report = nullptr;
   size_t reportSize = 0;

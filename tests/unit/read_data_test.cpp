@@ -12,30 +12,12 @@
 #include "driver/state.h"
 #include "input/readers.h"
 #include "support/capture.h"
+#include "support/memory_stream.h"
 #include "support/reset_state.h"
 
 namespace {
 
 const std::string TERMINATION = "       - program termination\n";
-
-// A data file as a read stream over a string kept alive with it. fmemopen
-// refuses a size of 0, so an empty file is an empty temporary file.
-class TextStream {
- public:
-  explicit TextStream(std::string text) : text_(std::move(text)) {
-    stream_ = text_.empty() ? tmpfile() : fmemopen(text_.data(), text_.size(), "r");
-  }
-  ~TextStream() {
-    if (stream_ != nullptr) fclose(stream_);
-  }
-  TextStream(const TextStream &) = delete;
-  TextStream &operator=(const TextStream &) = delete;
-  FILE *get() const { return stream_; }
-
- private:
-  std::string text_;
-  FILE *stream_;
-};
 
 void fresh_state() {
   reset_state_for_testing();
@@ -44,7 +26,7 @@ void fresh_state() {
 
 // Runs read_data over `text` in a child and returns how it ended.
 RunResult read_data_in_child(const std::string &text) {
-  TextStream stream(text);
+  MemoryStream stream(text);
   return run_in_child([&] {
     fresh_state();
     infp = stream.get();
@@ -100,7 +82,7 @@ void check_untouched(int k, int t) {
 void check_case(const DataCase &c) {
   SCOPED_TRACE(c.what);
   fresh_state();
-  TextStream stream(c.text);
+  MemoryStream stream(c.text);
   infp = stream.get();
   read_data();
   EXPECT_EQ(numData, c.numData);
@@ -358,7 +340,7 @@ TEST(ReadData, TheLastOf1000LinesWithoutValuesIsTheClosingRecord) {
   // 999 residues and a 1000th line with no values: that line becomes the
   // closing record 999, so no capacity error.
   fresh_state();
-  TextStream stream(many_lines(999) + "1000 W\n");
+  MemoryStream stream(many_lines(999) + "1000 W\n");
   infp = stream.get();
   read_data();
   EXPECT_EQ(numData, 999);
@@ -387,7 +369,7 @@ TEST(ReadData, ARealFileReadsLikeTheInMemoryOne) {
 
 TEST(ReadData, Capacity999ResiduesAreRead) {
   fresh_state();
-  TextStream stream(many_lines(999));
+  MemoryStream stream(many_lines(999));
   infp = stream.get();
   read_data();
   EXPECT_EQ(numData, 999);
@@ -460,7 +442,7 @@ TEST(ReadData, Errors) {
 
 TEST(ReadData, TablesAreLeftAsTheyAreAtAnError) {
   // Records read before the bad line stay written; the child reports them.
-  TextStream stream("# RES HA\n1 A 4.0\n2 C ?\n3 D 4.2\n");
+  MemoryStream stream("# RES HA\n1 A 4.0\n2 C ?\n3 D 4.2\n");
   RunResult r = run_in_child([&] {
     fresh_state();
     infp = stream.get();
