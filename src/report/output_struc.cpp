@@ -67,9 +67,8 @@ void output_struc() {
   // Strand signs: HA, CB and the consensus show a strand as +1, CA and CO as -1.
   bool showConsensus = nuclei_present() > 2;
   for (int i = 0; i < numData; i++) {
-    //         1         2         3         4         5
-    //  3456789012345678901234567890123456789012345678901234567
-    // 1     M     0 C     0 C     0 C     0 C        0 C
+    // #     A       HA       CA       CO       CB       Consensus
+    // 12    T       1 B     -1 B     -1 C      1 C         1 B
     fprintf(outfp, "%-4d  %s  ", HA[i].resNum, HA[i].name);
     print_field(HApos != -1, HA[i], 1);
     print_field(CApos != -1, CA[i], -1);
