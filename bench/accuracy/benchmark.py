@@ -117,6 +117,22 @@ def fold_root_k(k):
     return lambda n: root
 
 
+# Cross-validated consensus Q3 of other table models, from bench/calibrate.py --cv (see that script);
+# static figures, rerun the named commands to check them.
+OTHER_MODELS = [
+    ("shipped: literature centers + one shift, one half width per nucleus (`--model shift`)", "8", "**75.9**", "76.6"),
+    ("d2d, w fitted (`--model ss-d2d`)", "12", "75.8", "77.2"),
+    ("d2d+bamorc, w fitted (`--model ss-d2d+bamorc`)", "12", "75.7", "77.1"),
+    ("d2d, w fitted, half widths scaled per kind (`--model ss-d2d-hwscale`)", "16", "75.5", "77.2"),
+    ("d2d, w = 0.5 (`--model ss-d2d-w50`)", "8", "74.8", "76.8"),
+    ("d2d+bamorc, w = 0.5 (`--model ss-d2d+bamorc-w50`)", "8", "75.5", "76.9"),
+    ("shipped fit + kinds, penalty 0 (`--kinds-penalty 0`)", "8 + up to 80", "75.7", "79.1"),
+    ("shipped fit + kinds, penalty 3 (`--kinds-penalty 3`)", "8 + up to 80", "75.8", "77.8"),
+    ("shipped fit + kinds, penalty 5 (`--kinds-penalty 5`)", "8 + up to 80", "75.9", "76.8"),
+    ("shipped fit + kinds, penalty 8 (`--kinds-penalty 8`)", "8 + up to 80", "75.9", "76.6"),
+]
+
+
 def render(command, prots, fold_of, dssp, results):
     R = results[False]
     X = results[True]
@@ -264,6 +280,36 @@ def render(command, prots, fold_of, dssp, results):
       "kind's center separately (`bench/calibrate.py --per-kind`, 83 values) raises the training "
       "figure to about 80%% but not the cross-validated one, so it is not shipped.\n"
       % (pct(R["cv"]["CO"].q3()), pct(R["lit"]["CO"].q3())))
+
+    w("## Other table models tried\n")
+    w("Measured with `bench/calibrate.py --cv --model NAME [--kinds-penalty P]` (about 2 minutes each on "
+      "one core): the model is fitted on four folds and scored on the fifth, with the folds and scored "
+      "residues of this page; the figure is the consensus Q3 pooled over the 5941 held-out residues "
+      "(zepsim, which matches the zep binary letter for letter). *Training* is pooled over the five "
+      "fits on their own training proteins. Every candidate was compared only by its cross-validated "
+      "figure; with ten candidates compared on the same 50 proteins, the best of them would flatter "
+      "itself by a little even if it had won.\n")
+    w("| model | fitted values | cross-validated Q3 | training Q3 |")
+    w("|---|---|---|---|")
+    for row in OTHER_MODELS:
+        w("| %s | %s | %s | %s |" % row)
+    w("")
+    w("- *d2d*: per-kind centers = w x helix mean + (1 - w) x strand mean + d, from the per-kind, "
+      "per-structure mean shifts of the delta2D database (Camilloni et al., Biochemistry 51 (2012) "
+      "2224-2231); *+bamorc*: CA and CB means averaged with the RefDB statistics shipped with BaMORC "
+      "(Chen et al., J. Biomol. NMR 2018). Fitted per nucleus: w (0 to 1), d and one half width. "
+      "*-w50*: w fixed at 0.5. *-hwscale*: each kind's half width scaled by (its helix-strand spread / "
+      "the mean spread) ^ g, g fitted per nucleus (0 to 1).")
+    w("- *kinds, penalty P*: after the shipped 8-value fit, the center of every kind with at least 150 "
+      "training residues may move by up to three grid steps (HA 0.05, carbons 0.20 ppm) when each step "
+      "gains more than P correct consensus letters on the training proteins. P = 8 moves nothing.")
+    w("- Result: no candidate beats the shipped tables; they lie between level with them and 1.2 "
+      "points below, while the held-out figure of a single fold moves by up to 3.4 points between "
+      "candidates (for "
+      "example d2d: folds 0 to 4 at 70.7, 75.7, 82.0, 77.3, 73.1 against 74.1, 75.6, 80.2, 74.6, 74.5 "
+      "for the shipped fit). Per-kind centers, whether fitted or taken from database statistics, raise "
+      "the training figure (by up to 2.5 points) and not the held-out one. The shipped tables stay the "
+      "8-value fit.\n")
 
     w("## Per protein (consensus Q3)\n")
     w("| protein | fold | residues | literature | cross-validated | cross-validated, --reref |")
