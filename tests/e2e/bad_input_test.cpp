@@ -29,6 +29,7 @@ struct BadInputCase {
   int residueLines = -1;             // with Report::Written: expected residue lines (-1: not checked)
   std::function<void(const std::string &dir)> setup = nullptr;
   std::string lib = LIB;
+  std::string input = "";            // standard input
 };
 
 std::string residues(int count, const std::string &header = "# RES CA\n") {
@@ -120,6 +121,12 @@ std::vector<BadInputCase> catalogue() {
       // Opening the report would empty the data before it is read.
       {"a report named like the data file", good, {"-i", "data", "-o", "./data"},
        general_error("get_user_input", "the report file is the data file; choose another name"), 1, Report::Absent},
+      {"standard input ends at the data file question", good, {"-o", "report"},
+       general_error("get_str_answer", "standard input has ended"), 1, Report::Absent},
+      {"standard input ends at the report file question", good, {"-i", "data"},
+       general_error("get_str_answer", "standard input has ended"), 1, Report::Absent},
+      {"standard input ends at the data file question after a wrong name", good, {"-o", "report"},
+       general_error("get_str_answer", "standard input has ended"), 1, Report::Absent, -1, nullptr, LIB, "nosuch\n"},
       {"a full disc with a report larger than a buffer", residues(999), {"-i", "data", "-o", "/dev/full"},
        general_error("output_struc", "cannot write report file /dev/full"), 1, Report::Absent},
   };
@@ -142,6 +149,7 @@ TEST(BadInput, Catalogue) {
     options.args = c.args.empty() ? std::vector<std::string>{"-i", "data", "-o", "report"} : c.args;
     options.cwd = dir;
     options.lib = c.lib;
+    options.input = c.input;
     RunResult r = run_zep(options);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
