@@ -9,9 +9,7 @@
 
 #include "analysis/analysis.h"
 
-int limit(int origin, int position) {
-  return position >= 0 && position < numData && std::abs(position - origin) <= 2;
-}
+int limit(int origin, int position) { return position >= 0 && position < numData && std::abs(position - origin) <= 2; }
 
 namespace {
 
@@ -40,8 +38,7 @@ bool window_all(int step, const ShiftRecord table[], int w, int sought) {
 void bridge_gaps(ShiftRecord table[], int sought, int code) {
   for (int i = 0; i + 5 < numData; i++) {
     const ShiftRecord *t = table + i;
-    if (t[0].index != sought || t[1].index != sought || t[2].index != 0 || t[3].index != sought ||
-        t[4].index != sought)
+    if (t[0].index != sought || t[1].index != sought || t[2].index != 0 || t[3].index != sought || t[4].index != sought)
       continue;
     bool holdsCoil = false;
     for (int j = 0; j < 5; j++) holdsCoil = holdsCoil || t[j].struc == STRUC_COIL;
@@ -53,8 +50,7 @@ void bridge_gaps(ShiftRecord table[], int sought, int code) {
 // A lone nonzero index between two zeros is no structure.
 void clear_isolated(ShiftRecord table[]) {
   for (int j = 0; j + 2 < numData; j++)
-    if (table[j].index == 0 && table[j + 2].index == 0 && table[j + 1].index != 0)
-      table[j + 1].struc = STRUC_COIL;
+    if (table[j].index == 0 && table[j + 2].index == 0 && table[j + 1].index != 0) table[j + 1].struc = STRUC_COIL;
 }
 
 }  // namespace

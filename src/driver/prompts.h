@@ -12,7 +12,7 @@ void get_outFname();
 char *get_str_answer(const char *def, char *answer);
 
 // The other readers return `def` for an empty line and at the end of input.
-int get_yn_answer(int def);          // 1 for y/Y, 0 for n/N; other lines are read past
-char get_char_answer(char def);      // the line's first character
-int get_int_answer(int def);         // "%d" at the start of the line, else def
+int get_yn_answer(int def);            // 1 for y/Y, 0 for n/N; other lines are read past
+char get_char_answer(char def);        // the line's first character
+int get_int_answer(int def);           // "%d" at the start of the line, else def
 double get_double_answer(double def);  // "%lf" at the start of the line, else def

@@ -1,7 +1,7 @@
 // Definitions of the run state and init(), which sets the structure defaults.
-#include <initializer_list>
-
 #include "driver/state.h"
+
+#include <initializer_list>
 
 ShiftRecord HA[MAX_RES_NUM];
 ShiftRecord CA[MAX_RES_NUM];

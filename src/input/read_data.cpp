@@ -186,7 +186,6 @@ void read_data() {
       numData = k;
       return;
     }
-    if (k + 1 == MAX_RES_NUM)
-      ERROR(0, "read_data", "MAX_RES_NUM exceeded.  \nChange the value in main then recompile");
+    if (k + 1 == MAX_RES_NUM) ERROR(0, "read_data", "MAX_RES_NUM exceeded.  \nChange the value in main then recompile");
   }
 }

@@ -29,8 +29,7 @@ void read_one(int pos, const char *fileName, RefEntry table[NUM_AA_CODES]) {
   if (pos == -1) return;
   char path[256];
   int length = snprintf(path, sizeof path, "%s%s", libPath, fileName);
-  if (length < 0 || static_cast<size_t>(length) >= sizeof path)
-    ERROR(0, "read_table", "library path too long");
+  if (length < 0 || static_cast<size_t>(length) >= sizeof path) ERROR(0, "read_table", "library path too long");
   FILE *stream = fopen(path, "r");
   if (stream == nullptr) ERROR(1, "dadoz_idodu", path);
   read_table(stream, table, path);

@@ -13,8 +13,7 @@ void print_index(const ShiftRecord &record, int strandSign) {
   // Filtered, the index follows the structure: a strand shows strandSign, a
   // helix its negation, a coil 0.
   int value = record.index;
-  if (filtered != 0)
-    value = record.struc == STRUC_HELIX ? -strandSign : record.struc == STRUC_COIL ? 0 : strandSign;
+  if (filtered != 0) value = record.struc == STRUC_HELIX ? -strandSign : record.struc == STRUC_COIL ? 0 : strandSign;
   fprintf(outfp, "    %2d", value);
 }
 
