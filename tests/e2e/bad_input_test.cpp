@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/console_text.h"
+#include "support/error_text.h"
 #include "support/run_zep.h"
 
 namespace {
@@ -37,15 +38,6 @@ std::string residues(int count, const std::string &header = "# RES CA\n") {
   for (int i = 1; i <= count; i++) text += std::to_string(i) + " A 52.0\n";
   return text;
 }
-
-std::string bad_line(int record) { return general_error("read_data", "BAD INPUT LINE #" + std::to_string(record)); }
-
-std::string bad_code(const std::string &token) {
-  return "ERROR: in routine dadoz_idodu\n       - a short amino acid code has been given which is not valid: " +
-         token + "\n";
-}
-
-const std::string TOO_LONG = general_error("read_data", "TOKEN LONGER THAN 255 CHARACTERS");
 
 int count_residue_lines(const std::string &report) {
   int lines = 0;

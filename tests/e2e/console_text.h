@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "support/error_text.h"
+
 inline std::string banner() {
   return "\n\n\n"
          "        #####   #####   ####\n"
@@ -33,12 +35,4 @@ inline std::string output_question() {
 
 inline std::string confirmation(const std::string &report) {
   return "\n\n\n** Output written to file " + report + "\n\n\n";
-}
-
-inline std::string open_error(const std::string &name) {
-  return "ERROR: in routine dadoz_idodu\n       - unable to open file " + name + "\n       - program termination\n";
-}
-
-inline std::string general_error(const std::string &routine, const std::string &text) {
-  return "ERROR: in routine " + routine + ".\n       " + text + "\n       - program termination\n";
 }

@@ -6,10 +6,9 @@
 
 #include "driver/error.h"
 #include "support/capture.h"
+#include "support/error_text.h"
 
 namespace {
-
-const std::string TERMINATION = "       - program termination\n";
 
 struct ErrorCase {
   int code;

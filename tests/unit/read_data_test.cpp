@@ -12,12 +12,11 @@
 #include "driver/state.h"
 #include "input/readers.h"
 #include "support/capture.h"
+#include "support/error_text.h"
 #include "support/memory_stream.h"
 #include "support/reset_state.h"
 
 namespace {
-
-const std::string TERMINATION = "       - program termination\n";
 
 void fresh_state() {
   reset_state_for_testing();
@@ -34,16 +33,7 @@ RunResult read_data_in_child(const std::string &text) {
   });
 }
 
-std::string general_error(const std::string &routine, const std::string &text) {
-  return "ERROR: in routine " + routine + ".\n       " + text + "\n" + TERMINATION;
-}
-std::string bad_line(int record) { return general_error("read_data", "BAD INPUT LINE #" + std::to_string(record)); }
-std::string bad_code(const std::string &token) {
-  return "ERROR: in routine dadoz_idodu\n       - a short amino acid code has been given which is not valid: " + token +
-         "\n";
-}
 const std::string CAPACITY = general_error("read_data", "MAX_RES_NUM exceeded.  \nChange the value in main then recompile");
-const std::string TOO_LONG = general_error("read_data", "TOKEN LONGER THAN 255 CHARACTERS");
 
 // What record k of the tables should hold: HA's master fields, and aa,
 // resNum and shift in every present nucleus's table (shift[] in the order

@@ -15,23 +15,11 @@
 #include "driver/state.h"
 #include "input/readers.h"
 #include "support/capture.h"
+#include "support/error_text.h"
 #include "support/reset_state.h"
 #include "support/run_zep.h"
 
 namespace {
-
-const std::string TERMINATION = "       - program termination\n";
-
-std::string general_error(const std::string &routine, const std::string &text) {
-  return "ERROR: in routine " + routine + ".\n       " + text + "\n" + TERMINATION;
-}
-std::string bad_code(const std::string &token) {
-  return "ERROR: in routine dadoz_idodu\n       - a short amino acid code has been given which is not valid: " + token +
-         "\n";
-}
-std::string cannot_open(const std::string &path) {
-  return "ERROR: in routine dadoz_idodu\n       - unable to open file " + path + "\n" + TERMINATION;
-}
 
 // A temporary library directory, removed with everything in it.
 class LibDir {
@@ -136,7 +124,7 @@ TEST(ReadShiftsTables, MissingFileEndsWithCode1AndTheFullPath) {
     prepare(0, 1, 2, -1, lib.path());
     read_shifts_tables();
   });
-  EXPECT_EQ(r.err, cannot_open(lib.path() + "/zep.ca"));
+  EXPECT_EQ(r.err, open_error(lib.path() + "/zep.ca"));
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.status, 1);
 }
@@ -150,7 +138,7 @@ TEST(ReadShiftsTables, PathOf255CharactersIsTriedAnd256IsRefused) {
     prepare(-1, 0, -1, -1, lib248);
     read_shifts_tables();
   });
-  EXPECT_EQ(tried.err, cannot_open(lib248 + "/zep.ca"));
+  EXPECT_EQ(tried.err, open_error(lib248 + "/zep.ca"));
   EXPECT_EQ(tried.status, 1);
 
   RunResult refused = run_in_child([&] {
