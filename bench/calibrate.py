@@ -128,6 +128,26 @@ def with_row(tables, literature, k, code, value, what):
     return t
 
 
+def score_change(cases, k, raw_of):
+    """Rescore the cases whose nucleus-k indices change to raw_of(case).
+
+    Returns the change of the (consensus, per-nucleus) correct counts and,
+    for each changed case, (case, new raw indices, new score) to adopt."""
+    delta = [0, 0]
+    data = []
+    for c in cases:
+        raw_k = raw_of(c)
+        if raw_k == c.raw[k]:
+            continue
+        raw = list(c.raw)
+        raw[k] = raw_k
+        s = c.evaluate(raw)
+        delta[0] += s[0] - c.score[0]
+        delta[1] += s[1] - c.score[1]
+        data.append((c, raw, s))
+    return delta, data
+
+
 def fit(cases, literature, log, per_kind):
     tables = [list(row) for row in literature]
     for c in cases:
@@ -179,25 +199,16 @@ def fit(cases, literature, log, per_kind):
                 if v == cur:
                     continue
                 t = with_row(tables, literature, k, code, v, what)
-                delta = [0, 0]
-                data = []
-                for c in affected:
-                    if what != "c":
-                        raw_k = [c.p.raw(k, t, i) for i in range(c.p.n)]
-                        same = raw_k == c.raw[k]
-                    else:
+                if what != "c":
+                    def raw_of(c):
+                        return [c.p.raw(k, t, i) for i in range(c.p.n)]
+                else:
+                    def raw_of(c):
                         raw_k = list(c.raw[k])
                         for i in c.pos_of[code]:
                             raw_k[i] = c.p.raw(k, t, i)
-                        same = raw_k == c.raw[k]
-                    if same:
-                        continue
-                    raw = list(c.raw)
-                    raw[k] = raw_k
-                    s = c.evaluate(raw)
-                    delta[0] += s[0] - c.score[0]
-                    delta[1] += s[1] - c.score[1]
-                    data.append((c, raw, s))
+                        return raw_k
+                delta, data = score_change(affected, k, raw_of)
                 key = ((base[0] + delta[0], base[1] + delta[1]), -abs(v - lit), -v)
                 if key > best:
                     best, best_v, best_data = key, v, data
@@ -379,19 +390,10 @@ def fit_model(cases, model, log):
                 tk = model.table(k, q)
                 t = list(tables)
                 t[k] = tk
-                delta = [0, 0]
-                data = []
+                delta, data = [0, 0], []
                 if tk != tables[k]:
-                    for c in cases:
-                        raw_k = [c.p.raw(k, t, i) for i in range(c.p.n)]
-                        if raw_k == c.raw[k]:
-                            continue
-                        raw = list(c.raw)
-                        raw[k] = raw_k
-                        s = c.evaluate(raw)
-                        delta[0] += s[0] - c.score[0]
-                        delta[1] += s[1] - c.score[1]
-                        data.append((c, raw, s))
+                    delta, data = score_change(
+                        cases, k, lambda c: [c.p.raw(k, t, i) for i in range(c.p.n)])
                 key = ((base[0] + delta[0], base[1] + delta[1]), -abs(v - init), -v)
                 if key > best:
                     best, best_v, best_data, best_t = key, v, data, tk
