@@ -13,7 +13,7 @@ set(ZEP_INSTALL_LIB_DIR "${CMAKE_INSTALL_DATADIR}/zep/lib" CACHE STRING
 
 # A companion program and its manual page go together; star2zep and zep-plot
 # are left out when they are not built (ZEP_TOOLS=OFF).
-foreach(program zep star2zep zep-plot)
+foreach(program zep star2zep tab2zep zep-plot zep-export)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${ZEP_ROOT}/doc/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

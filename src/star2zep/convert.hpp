@@ -52,5 +52,10 @@ Table convert(const Entry& entry, const Choice& choice);
 // The whole data file: preamble, header line, one line per residue.
 // `source` names the input in the preamble.
 std::string format_zep(const Table& table, const std::string& source);
+// The file from its header line on, for a writer with a preamble of its own.
+std::string format_zep_body(const Table& table);
+// Free text as one preamble line: white space runs become one space, long
+// words are cut to what zep reads, the whole is cut after `max_chars`.
+std::string preamble_text(const std::string& text, std::size_t max_chars = 160);
 
 }  // namespace star2zep

@@ -70,8 +70,14 @@ std::string format_zep(const Table& t, const std::string& source)
            "; a shift of 0.000 was not assigned. Shifts in ppm.\n";
     for (const std::string& line : t.preamble) out += one_line(line, 400) + "\n";
     out += "\n";
+    return out + format_zep_body(t);
+}
 
-    out += "# RES";
+std::string preamble_text(const std::string& text, std::size_t max_chars) { return one_line(text, max_chars); }
+
+std::string format_zep_body(const Table& t)
+{
+    std::string out = "# RES";
     for (int c = 0; c < kColumns; ++c)
         if (t.present[c]) out += std::string(" ") + kColumnName[c];
     out += "\n";

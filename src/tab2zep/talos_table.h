@@ -1,0 +1,43 @@
+// Reads an nmrPipe/TALOS chemical-shift table (REMARK, DATA FIRST_RESID,
+// DATA SEQUENCE, VARS, FORMAT, then one atom a line) into the rows of a ZEP
+// data file, and writes that file with star2zep's writer.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "convert.hpp"
+
+namespace tab2zep {
+
+// Input the table cannot be converted from; line() is 0 when no single line
+// is at fault. what() is the problem alone, without file or line.
+class TableError : public std::runtime_error {
+ public:
+  TableError(int line, const std::string &problem) : std::runtime_error(problem), line_(line) {}
+  int line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+// One row per residue of DATA SEQUENCE from DATA FIRST_RESID on (or, without
+// a sequence, per residue that has a shift line), with HA, CA, CO, CB, N and
+// H. REMARK lines go to the preamble; what the user should know but does not
+// stop the conversion goes to notes. Throws TableError.
+star2zep::Table read_talos(std::string_view text);
+
+// ZEP's code for a one-letter code of a table: the standard upper-case
+// letters stand for themselves, lower-case c is a cysteine in a disulfide
+// bond (B), lower-case h a protonated histidine (H); anything else is O.
+char zep_code(char letter);
+
+// The whole data file; `source` names the table in the preamble.
+std::string format_table(const star2zep::Table &table, const std::string &source);
+
+// Input text for a message: control characters and bytes outside ASCII as
+// \xNN, cut after 40 characters.
+std::string escaped(std::string_view text);
+
+}  // namespace tab2zep
