@@ -1,0 +1,138 @@
+// The tab2zep binary end to end: whole outputs of the four real tables, the
+// messages and exit statuses of bad input and bad command lines, and the
+// output rule.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+std::string slurp(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// `args` is pasted into a shell command line as it is.
+Outcome run(const std::string &args, const std::string &stdin_text = "") {
+  const fs::path dir = fs::path(::testing::TempDir());
+  const fs::path in = dir / "tab2zep_stdin", out = dir / "tab2zep_stdout", err = dir / "tab2zep_stderr";
+  std::ofstream(in, std::ios::binary) << stdin_text;
+  const std::string cmd =
+      std::string(TAB2ZEP_BINARY) + " " + args + " <" + in.string() + " >" + out.string() + " 2>" + err.string();
+  const int raw = std::system(cmd.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+}
+
+// The first line where two texts differ, for a readable failure.
+std::string first_difference(const std::string &got, const std::string &want) {
+  std::istringstream a(got), b(want);
+  std::string la, lb;
+  for (int n = 1;; ++n) {
+    const bool ha = static_cast<bool>(std::getline(a, la)), hb = static_cast<bool>(std::getline(b, lb));
+    if (!ha && !hb) return "";
+    if (!ha || !hb || la != lb) return "line " + std::to_string(n) + ": got '" + la + "', want '" + lb + "'";
+  }
+}
+
+TEST(Tab2zepCli, ConvertsTheRealTablesAsReviewed) {
+  const fs::path tables = fs::path(ZEP_SHARED_DATA) / "talos";
+  if (!fs::exists(tables)) GTEST_SKIP() << "no shared data at " << tables;
+  for (const char *name : {"18088", "30337", "30565", "36582"}) {
+    SCOPED_TRACE(name);
+    const Outcome r = run((tables / (std::string(name) + ".tab")).string());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string want = slurp(fs::path(TAB2ZEP_TEST_DATA) / (std::string(name) + ".zep"));
+    EXPECT_EQ(first_difference(r.out, want), "");
+  }
+}
+
+TEST(Tab2zepCli, MessagesAndExitStatus) {
+  struct Case {
+    const char *name;
+    std::string args, input;
+    int status;
+    std::string err;
+  };
+  const std::string table = "DATA SEQUENCE AG\nVARS RESID RESNAME ATOMNAME SHIFT\n1 A HA 4.0\n";
+  const std::vector<Case> cases = {
+      {"bad shift from standard input", "-", table + "2 G CA 4..5\n", 1,
+       "tab2zep: <stdin>:4: SHIFT '4..5' is not a number\n"},
+      {"table without VARS", "-", "DATA SEQUENCE A\n", 1,
+       "tab2zep: <stdin>: no VARS line: not an nmrPipe/TALOS shift table\n"},
+      {"note on standard error, file still written", "-", "VARS RESID RESNAME ATOMNAME SHIFT\n1 A HA 4\n", 0,
+       "tab2zep: <stdin>: the table has no DATA SEQUENCE; the sequence is built from the shift lines, so residues "
+       "without a shift are left out\n"},
+      {"missing file", "/nonexistent/t.tab", "", 1,
+       "tab2zep: /nonexistent/t.tab: cannot read: No such file or directory\n"},
+      {"directory", "/", "", 1, "tab2zep: /: cannot read: Is a directory\n"},
+      {"no table", "", "", 2, "tab2zep: no table given\nTry 'tab2zep --help'.\n"},
+      {"two tables", "a b", "", 2, "tab2zep: more than one table given ('a', 'b')\nTry 'tab2zep --help'.\n"},
+      {"unknown option", "--frobnicate", "", 2, "tab2zep: unknown option '--frobnicate'\nTry 'tab2zep --help'.\n"},
+      {"-o without a name", "- -o", "", 2, "tab2zep: -o needs a value\nTry 'tab2zep --help'.\n"},
+      {"output twice", "- -o a -o b", "", 2, "tab2zep: the output is given twice\nTry 'tab2zep --help'.\n"},
+      {"unwritable output", "- -o /nonexistent/out.zep", table, 1,
+       "tab2zep: /nonexistent/out.zep: cannot write: No such file or directory\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = run(c.args, c.input);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST(Tab2zepCli, HelpAndVersion) {
+  const Outcome help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: tab2zep TABLE [-o OUT]\n", 0), 0u);
+  const Outcome version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tab2zep (ZEP) 2.1\n");
+}
+
+TEST(Tab2zepCli, OutputFileIsWrittenWholeOrLeftAlone) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "tab2zep_out";
+  fs::create_directories(dir);
+  const fs::path table = dir / "t.tab", out = dir / "t.zep";
+  std::ofstream(table) << "DATA SEQUENCE A\nVARS RESID RESNAME ATOMNAME SHIFT\n1 A CA 52.1\n";
+  std::ofstream(out) << "old\n";
+
+  Outcome r = run(table.string() + " -o " + out.string());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(slurp(out),
+            "Converted by tab2zep from t.tab; a shift of 0.000 was not assigned. Shifts in ppm.\n\n# RES CA\n"
+            "    1 A   52.100\n");
+
+  // A table that fails leaves the earlier file as it was.
+  std::ofstream(table) << "DATA SEQUENCE A\nVARS RESID RESNAME ATOMNAME SHIFT\n1 A CA x\n";
+  const std::string before = slurp(out);
+  r = run(table.string() + " -o " + out.string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(slurp(out), before);
+
+  // Never over the table itself.
+  std::ofstream(table) << "DATA SEQUENCE A\nVARS RESID RESNAME ATOMNAME SHIFT\n1 A CA 52\n";
+  r = run(table.string() + " -o " + (dir / "." / "t.tab").string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("is the table itself"), std::string::npos);
+  EXPECT_EQ(slurp(table), "DATA SEQUENCE A\nVARS RESID RESNAME ATOMNAME SHIFT\n1 A CA 52\n");
+  fs::remove_all(dir);
+}
+
+}  // namespace
