@@ -28,13 +28,21 @@ struct Residue {
   std::array<Field, NUM_COLUMNS> fields;
 };
 
+// One row of a summary column: "H  12 -  20".
+struct Segment {
+  char letter = 'C';
+  long first = 0, last = 0;
+};
+
 struct Report {
+  std::string version;  // "#  Version...:" value
   std::string input;  // "#  Input.....:" value
   std::string date;   // "#  Date......:" value, without its newline
   // Whether each column holds values (not "NA"). Taken from the residue
   // lines, or from the summary when the report lists no residue.
   std::array<bool, NUM_COLUMNS> shown{};
   std::vector<Residue> residues;
+  std::array<std::vector<Segment>, NUM_COLUMNS> segments;  // the summary, per column
 };
 
 }  // namespace zep_plot

@@ -109,7 +109,7 @@ class Reader {
     expect_exact("#", where, "\"#\"");
     expect_exact(HASHES_76, where, "a line of 76 '#'");
     labelled_value("#  Program...:");
-    labelled_value("#  Version...:");
+    report_.version = labelled_value("#  Version...:");
     labelled_value("#  Location..:");
     for (int i = 0; i < 2; i++)
       if (!starts_with(take(where), "#")) throw ReportError(line_number(), "expected a '#' line in the header");
@@ -223,6 +223,7 @@ class Reader {
         throw ReportError(line_number(), "summary cell '" + cell + "' in column " + COLUMN_NAMES[c] +
                                              " is not a segment such as \"H 12 - 20\"");
       values[c] = true;
+      report_.segments[c].push_back(Segment{t[0][0], first, last});
     }
     if (!trim(row.substr(pos)).empty()) throw ReportError(line_number(), "unexpected text after the summary row's last column");
   }
