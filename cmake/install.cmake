@@ -1,6 +1,6 @@
 # `cmake --install BUILD --prefix PREFIX` puts
-#   PREFIX/bin/                zep, star2zep, zep-plot
-#   PREFIX/share/man/man1/     zep.1, star2zep.1, zep-plot.1
+#   PREFIX/bin/                zep, star2zep, tab2zep, zep-plot, zep-export, zep-batch
+#   PREFIX/share/man/man1/     their manual pages
 #   PREFIX/share/zep/lib/zep/  zep.ha, zep.ca, zep.co, zep.cb and SAMPLE/
 # zep looks for its tables in $VELDMARK_LIB/zep, so after an install
 # VELDMARK_LIB=PREFIX/share/zep/lib finds them.
@@ -19,6 +19,12 @@ foreach(program zep star2zep tab2zep zep-plot zep-export)
     install(FILES ${ZEP_ROOT}/doc/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
+
+# zep-batch is a script that the build fills in (src/batch).
+if(EXISTS ${PROJECT_BINARY_DIR}/zep-batch)
+  install(PROGRAMS ${PROJECT_BINARY_DIR}/zep-batch DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${ZEP_ROOT}/doc/zep-batch.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 # The tables and the samples; the library's README is for the repository.
 install(FILES
