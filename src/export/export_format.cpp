@@ -60,8 +60,12 @@ std::string to_tsv(const zep_plot::Report &report) {
   out += "\n";
   for (const zep_plot::Residue &r : report.residues) {
     out += std::to_string(r.number) + "\t" + r.name;
-    for (const zep_plot::Field &f : r.fields)
-      out += f.shown ? "\t" + std::to_string(f.index) + "\t" + f.letter : std::string("\t\t");
+    for (const zep_plot::Field &f : r.fields) {
+      out += '\t';
+      if (f.shown) out += std::to_string(f.index);
+      out += '\t';
+      if (f.shown) out += f.letter;
+    }
     out += "\n";
   }
   return out;
