@@ -17,63 +17,63 @@ namespace star {
 // A problem with the input, told as "FILE:LINE: problem" (or "FILE: problem"
 // when no line fits). Everything that reads an entry throws this.
 class Error : public std::runtime_error {
-public:
-    Error(const std::string& file, int line, const std::string& problem);
-    int line() const { return line_; }
-    const std::string& problem() const { return problem_; }
+ public:
+  Error(const std::string &file, int line, const std::string &problem);
+  int line() const { return line_; }
+  const std::string &problem() const { return problem_; }
 
-private:
-    int line_;
-    std::string problem_;
+ private:
+  int line_;
+  std::string problem_;
 };
 
 struct Value {
-    std::string text;
-    int line = 0;
-    // "." (not applicable) and "?" (unknown) written bare; quoted they are text.
-    bool null = false;
+  std::string text;
+  int line = 0;
+  // "." (not applicable) and "?" (unknown) written bare; quoted they are text.
+  bool null = false;
 };
 
 struct Item {
-    std::string tag;
-    Value value;
+  std::string tag;
+  Value value;
 };
 
 struct Loop {
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    int line = 0;  // of the loop_ keyword
-    std::vector<std::string> tags;
-    std::vector<Value> values;  // row after row
+  int line = 0;  // of the loop_ keyword
+  std::vector<std::string> tags;
+  std::vector<Value> values;  // row after row
 
-    std::size_t rows() const { return tags.empty() ? 0 : values.size() / tags.size(); }
-    // Column of a tag, compared without regard to case, or npos.
-    std::size_t column(std::string_view tag) const;
-    const Value& at(std::size_t row, std::size_t col) const { return values[row * tags.size() + col]; }
+  std::size_t rows() const { return tags.empty() ? 0 : values.size() / tags.size(); }
+  // Column of a tag, compared without regard to case, or npos.
+  std::size_t column(std::string_view tag) const;
+  const Value &at(std::size_t row, std::size_t col) const { return values[row * tags.size() + col]; }
 };
 
 struct Frame {
-    std::string name;  // what follows save_; empty for what stands outside frames
-    int line = 0;
-    std::vector<Item> items;
-    std::vector<Loop> loops;
+  std::string name;  // what follows save_; empty for what stands outside frames
+  int line = 0;
+  std::vector<Item> items;
+  std::vector<Loop> loops;
 
-    // The value of a tag, or nullptr.
-    const Value* find(std::string_view tag) const;
-    // The first loop that has the tag among its columns, or nullptr.
-    const Loop* find_loop(std::string_view tag) const;
+  // The value of a tag, or nullptr.
+  const Value *find(std::string_view tag) const;
+  // The first loop that has the tag among its columns, or nullptr.
+  const Loop *find_loop(std::string_view tag) const;
 };
 
 struct Block {
-    std::string name;  // what follows data_
-    int line = 0;
-    Frame top;  // items and loops outside any save frame
-    std::vector<Frame> frames;
+  std::string name;  // what follows data_
+  int line = 0;
+  Frame top;  // items and loops outside any save frame
+  std::vector<Frame> frames;
 };
 
 struct Document {
-    std::string file;  // the name used in messages
-    std::vector<Block> blocks;
+  std::string file;  // the name used in messages
+  std::vector<Block> blocks;
 };
 
 // Input text as messages show it: at most 40 characters, control bytes as '?'.
@@ -83,9 +83,9 @@ std::string excerpt(std::string_view s);
 bool same_tag(std::string_view a, std::string_view b);
 
 // Reads STAR text; `file` only names it in messages.
-Document parse(std::string_view text, const std::string& file);
+Document parse(std::string_view text, const std::string &file);
 
 // Reads a file, or standard input when path is "-".
-Document read_file(const std::string& path);
+Document read_file(const std::string &path);
 
 }  // namespace star
