@@ -23,8 +23,8 @@ using detail::upper;
 struct Atoms {
   std::optional<double> ha, ha2, ha3, ca, c, cb;
 
-  void put(const std::string &atom, double v) {
-    const std::string a = upper(atom);
+  void put(std::string_view atom, double v) {
+    const std::string a = upper(std::string(atom));
     std::optional<double> *slot = a == "HA"    ? &ha
                                   : a == "HA2" ? &ha2
                                   : a == "HA3" ? &ha3
@@ -46,7 +46,7 @@ std::vector<Residue> residues_from_shifts(const std::vector<const Shift *> &shif
   std::map<int, const Shift *> first;
   for (const Shift *s : shifts) first.emplace(s->seq, s);
   std::vector<Residue> seq;
-  for (const auto &[num, s] : first) seq.push_back(Residue{num, s->comp, s->auth, s->line});
+  for (const auto &[num, s] : first) seq.push_back(Residue{num, std::string(s->comp), std::string(s->auth), s->line});
   return seq;
 }
 
@@ -138,7 +138,7 @@ Table convert(const Entry &entry, const Choice &choice) {
       continue;
     }
     const std::size_t i = at->second;
-    if (!s->comp.empty() && !seq[i].comp.empty() && upper(s->comp) != upper(seq[i].comp))
+    if (!s->comp.empty() && !seq[i].comp.empty() && upper(std::string(s->comp)) != upper(seq[i].comp))
       if (!renamed++) first_renamed = s;
     if (auth[i].empty()) auth[i] = s->auth;
     atoms[i].put(s->atom, s->value);
@@ -150,7 +150,7 @@ Table convert(const Entry &entry, const Choice &choice) {
   if (renamed)
     t.notes.push_back(std::to_string(renamed) +
                       " shifts name another residue kind than the sequence (the first at line " +
-                      std::to_string(first_renamed->line) + ": " + first_renamed->comp + " " +
+                      std::to_string(first_renamed->line) + ": " + std::string(first_renamed->comp) + " " +
                       std::to_string(first_renamed->seq) + "); the sequence is followed");
 
   std::vector<int> numbers(seq.size());

@@ -23,13 +23,20 @@ bool has_shift_loop(const star::Block &block, bool (*is_shift_loop)(const star::
 
 }  // namespace
 
-const Entity *Entry::entity(const std::string &wanted) const {
+std::string_view Entry::intern(std::string_view text) {
+  if (text.empty()) return {};
+  auto found = strings_->find(text);
+  if (found == strings_->end()) found = strings_->emplace(text).first;
+  return *found;
+}
+
+const Entity *Entry::entity(std::string_view wanted) const {
   for (const Entity &e : entities)
     if (e.id == wanted) return &e;
   return nullptr;
 }
 
-const Assembly *Entry::assembly(const std::string &wanted) const {
+const Assembly *Entry::assembly(std::string_view wanted) const {
   for (const Assembly &a : assemblies)
     if (a.id == wanted) return &a;
   return nullptr;
@@ -71,12 +78,14 @@ std::string upper(std::string s) {
   return s;
 }
 
-std::string text(const star::Value *v) { return v && !v->null ? v->text : std::string(); }
+std::string text(const star::Value *v) { return v && !v->null ? std::string(v->text) : std::string(); }
 
-std::string text(const star::Loop &loop, std::size_t row, std::size_t col) {
+std::string text(const star::Loop &loop, std::size_t row, std::size_t col) { return std::string(view(loop, row, col)); }
+
+std::string_view view(const star::Loop &loop, std::size_t row, std::size_t col) {
   if (col == star::Loop::npos) return {};
-  const star::Value &v = loop.at(row, col);
-  return v.null ? std::string() : v.text;
+  const star::Value v = loop.at(row, col);
+  return v.null ? std::string_view() : v.text;
 }
 
 // 3.x frames say "_Entity.Sf_category entity"; 2.1 frames
@@ -87,7 +96,7 @@ std::string category(const star::Frame &frame) {
     constexpr std::string_view suffix = ".Sf_category";
     if (star::same_tag(tag, "_Saveframe_category") ||
         (tag.size() > suffix.size() && star::same_tag(tag.substr(tag.size() - suffix.size()), suffix)))
-      return item.value.null ? std::string() : item.value.text;
+      return item.value.null ? std::string() : std::string(item.value.text);
   }
   return {};
 }

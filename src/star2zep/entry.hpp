@@ -8,9 +8,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "star_syntax.hpp"
@@ -39,15 +41,18 @@ struct Assembly {
   std::string name;
 };
 
+// An entry holds one of these per shift, so its texts are views of strings
+// the entry keeps once each (Entry::intern): a shift costs 96 bytes, about
+// the size of its line in the file.
 struct Shift {
-  std::string entity_id;    // its own, else its assembly's, else the entry's only entity; may be empty
-  std::string assembly_id;  // empty if the entry does not say
+  std::string_view entity_id;    // its own, else its assembly's, else the entry's only entity; may be empty
+  std::string_view assembly_id;  // empty if the entry does not say
   int seq = 0;
-  std::string comp;
-  std::string atom;
-  std::string auth;  // the authors' residue number, empty if not given
-  double value = 0;
   int line = 0;
+  std::string_view comp;
+  std::string_view atom;
+  std::string_view auth;  // the authors' residue number, empty if not given
+  double value = 0;
 };
 
 struct ShiftList {
@@ -68,8 +73,15 @@ struct Entry {
   std::vector<Assembly> assemblies;
   std::map<std::string, std::string> parent;  // modified residue kind (upper case) -> standard parent
 
-  const Entity *entity(const std::string &id) const;
-  const Assembly *assembly(const std::string &id) const;
+  const Entity *entity(std::string_view id) const;
+  const Assembly *assembly(std::string_view id) const;
+
+  // The entry's own copy of a text, which lives as long as the entry or
+  // any copy of it.
+  std::string_view intern(std::string_view text);
+
+ private:
+  std::shared_ptr<std::set<std::string, std::less<>>> strings_ = std::make_shared<std::set<std::string, std::less<>>>();
 };
 
 // Reads the first data block. Throws star::Error when the block holds no
@@ -88,6 +100,8 @@ bool is_v21_shift_loop(const star::Loop &loop);
 std::string upper(std::string s);
 std::string text(const star::Value *v);                                      // "" when absent or null
 std::string text(const star::Loop &loop, std::size_t row, std::size_t col);  // "" when npos or null
+// The same as views into the document, for what is kept per shift.
+std::string_view view(const star::Loop &loop, std::size_t row, std::size_t col);
 std::string category(const star::Frame &frame);
 int whole_number(const star::Value &v, const std::string &file, const std::string &what);
 double shift_value(const star::Value &v, const std::string &file);

@@ -90,7 +90,7 @@ void read_bonds(const Loop &loop, const std::string &file, Entry &entry) {
 }
 
 ShiftList read_shift_list(const star::Frame &frame, const Loop &loop, std::size_t ordinal, const std::string &file,
-                          const Entry &entry) {
+                          Entry &entry) {
   ShiftList list;
   list.id = std::to_string(ordinal);
   list.frame = frame.name;
@@ -108,17 +108,18 @@ ShiftList read_shift_list(const star::Frame &frame, const Loop &loop, std::size_
   if (seq == Loop::npos || atom == Loop::npos)
     throw star::Error(file, loop.line, "shift loop has no _Residue_seq_code or no _Atom_name column");
 
+  list.shifts.reserve(loop.rows());
   for (std::size_t r = 0; r < loop.rows(); ++r) {
-    const star::Value &v = loop.at(r, val);
+    const star::Value v = loop.at(r, val);
     if (v.null) continue;  // listed but not measured
     Shift s;
     s.seq = whole_number(loop.at(r, seq), file, "residue number");
     s.value = shift_value(v, file);
-    s.comp = text(loop, r, comp);
-    s.atom = text(loop, r, atom);
-    s.entity_id = entity_id;
-    s.assembly_id = assembly_id;
-    s.auth = text(loop, r, auth);
+    s.comp = entry.intern(view(loop, r, comp));
+    s.atom = entry.intern(view(loop, r, atom));
+    s.entity_id = entry.intern(entity_id);
+    s.assembly_id = entry.intern(assembly_id);
+    s.auth = entry.intern(view(loop, r, auth));
     s.line = v.line;
     list.shifts.push_back(std::move(s));
   }

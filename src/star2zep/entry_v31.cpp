@@ -106,7 +106,7 @@ void read_assembly_bonds(const Loop &loop, const std::string &file, const Entity
 // A row without an Entity_ID belongs to its assembly's entity, or to the
 // entry's only entity.
 ShiftList read_shift_list(const star::Frame &frame, const Loop &loop, std::size_t ordinal, const std::string &file,
-                          const EntityOfAssembly &entity_of, const std::string &only_entity) {
+                          const EntityOfAssembly &entity_of, const std::string &only_entity, Entry &entry) {
   ShiftList list;
   list.id = text(frame.find("_Assigned_chem_shift_list.ID"));
   if (list.id.empty()) list.id = std::to_string(ordinal);
@@ -125,22 +125,24 @@ ShiftList read_shift_list(const star::Frame &frame, const Loop &loop, std::size_
     throw star::Error(file, loop.line,
                       "shift loop has no _Atom_chem_shift.Comp_index_ID or Seq_ID, or no _Atom_chem_shift.Atom_ID");
 
+  list.shifts.reserve(loop.rows());
   for (std::size_t r = 0; r < loop.rows(); ++r) {
-    const star::Value &v = loop.at(r, val);
+    const star::Value v = loop.at(r, val);
     if (v.null) continue;  // listed but not measured
-    const star::Value *num = &loop.at(r, seq);
-    if (num->null && seq2 != Loop::npos) num = &loop.at(r, seq2);
+    star::Value num = loop.at(r, seq);
+    if (num.null && seq2 != Loop::npos) num = loop.at(r, seq2);
     Shift s;
-    s.seq = whole_number(*num, file, "residue number");
+    s.seq = whole_number(num, file, "residue number");
     s.value = shift_value(v, file);
-    s.comp = text(loop, r, comp);
-    s.atom = text(loop, r, atom);
-    s.entity_id = text(loop, r, ent);
-    s.assembly_id = text(loop, r, asm_);
+    s.comp = entry.intern(view(loop, r, comp));
+    s.atom = entry.intern(view(loop, r, atom));
+    s.entity_id = entry.intern(view(loop, r, ent));
+    s.assembly_id = entry.intern(view(loop, r, asm_));
     if (s.entity_id.empty())
-      if (const auto a = entity_of.find(s.assembly_id); a != entity_of.end()) s.entity_id = a->second;
-    if (s.entity_id.empty()) s.entity_id = only_entity;
-    s.auth = text(loop, r, auth);
+      if (const auto a = entity_of.find(std::string(s.assembly_id)); a != entity_of.end())
+        s.entity_id = entry.intern(a->second);
+    if (s.entity_id.empty()) s.entity_id = entry.intern(only_entity);
+    s.auth = entry.intern(view(loop, r, auth));
     s.line = v.line;
     list.shifts.push_back(std::move(s));
   }
@@ -192,7 +194,7 @@ void read_v31(const star::Block &block, const std::string &file, Entry &entry) {
   for (const star::Frame *f : frames)
     for (const Loop &loop : f->loops)
       if (is_v31_shift_loop(loop))
-        entry.lists.push_back(read_shift_list(*f, loop, entry.lists.size() + 1, file, entity_of, only_entity));
+        entry.lists.push_back(read_shift_list(*f, loop, entry.lists.size() + 1, file, entity_of, only_entity, entry));
 }
 
 }  // namespace star2zep::detail

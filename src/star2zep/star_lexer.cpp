@@ -56,7 +56,7 @@ void Lexer::skip_blanks_and_comments() {
 
 Token Lexer::scan() {
   skip_blanks_and_comments();
-  if (pos_ >= text_.size()) return Token{TokenKind::End, "", line_, false};
+  if (pos_ >= text_.size()) return Token{TokenKind::End, "", line_, false, pos_};
   const char c = text_[pos_];
   if (c == ';' && (pos_ == 0 || text_[pos_ - 1] == '\n')) return text_field();
   if (c == '\'' || c == '"') return quoted();
@@ -74,8 +74,9 @@ Token Lexer::text_field() {
   for (char ch : body)
     if (ch == '\n') ++line_;
   ++line_;  // the break before the closing ';'
+  const std::size_t open = pos_;
   pos_ = close + 2;
-  return Token{TokenKind::Value, std::string(body), start, false};
+  return Token{TokenKind::Value, body, start, false, open};
 }
 
 Token Lexer::quoted() {
@@ -84,7 +85,7 @@ Token Lexer::quoted() {
     const char ch = text_[i];
     if (ch == '\n' || ch == '\r') break;
     if (ch == mark && (i + 1 == text_.size() || is_blank(text_[i + 1]))) {
-      Token t{TokenKind::Value, std::string(text_.substr(pos_ + 1, i - pos_ - 1)), line_, false};
+      Token t{TokenKind::Value, text_.substr(pos_ + 1, i - pos_ - 1), line_, false, pos_};
       pos_ = i + 1;
       return t;
     }
@@ -101,20 +102,29 @@ Token Lexer::bare_word() {
   while (pos_ < text_.size() && !is_blank(text_[pos_])) ++pos_;
   const std::string_view word = text_.substr(start, pos_ - start);
 
-  if (word[0] == '_') return Token{TokenKind::Tag, std::string(word), line_, false};
+  if (word[0] == '_') return Token{TokenKind::Tag, word, line_, false, start};
   if (starts_with_word(word, "data_")) {
     if (word.size() == 5) throw Error(file_, line_, "data_ must be followed by the block's name");
-    return Token{TokenKind::DataHeading, std::string(word.substr(5)), line_, false};
+    return Token{TokenKind::DataHeading, word.substr(5), line_, false, start};
   }
   if (starts_with_word(word, "save_")) {
-    if (word.size() == 5) return Token{TokenKind::SaveEnd, "", line_, false};
-    return Token{TokenKind::SaveHeading, std::string(word.substr(5)), line_, false};
+    if (word.size() == 5) return Token{TokenKind::SaveEnd, "", line_, false, start};
+    return Token{TokenKind::SaveHeading, word.substr(5), line_, false, start};
   }
-  if (same_tag(word, "loop_")) return Token{TokenKind::LoopStart, "", line_, false};
-  if (same_tag(word, "stop_")) return Token{TokenKind::LoopStop, "", line_, false};
-  if (same_tag(word, "global_")) return Token{TokenKind::Global, "", line_, false};
+  if (same_tag(word, "loop_")) return Token{TokenKind::LoopStart, "", line_, false, start};
+  if (same_tag(word, "stop_")) return Token{TokenKind::LoopStop, "", line_, false, start};
+  if (same_tag(word, "global_")) return Token{TokenKind::Global, "", line_, false, start};
   const bool null = word == "." || word == "?";
-  return Token{TokenKind::Value, std::string(word), line_, null};
+  return Token{TokenKind::Value, word, line_, null, start};
+}
+
+Value value_at(const Source &source, std::uint32_t offset) {
+  // The token was read once without error, so reading it again cannot fail.
+  static const std::string unnamed;
+  const int line = source.line_of(offset);
+  Lexer again(source.text, unnamed, offset, line);
+  const Token t = again.next();
+  return Value{t.text, line, t.null};
 }
 
 }  // namespace star

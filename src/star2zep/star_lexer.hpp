@@ -24,14 +24,18 @@ enum class TokenKind {
 
 struct Token {
   TokenKind kind = TokenKind::End;
-  std::string text;  // the name of a heading, the tag, or the value
+  std::string_view text;  // the name of a heading, the tag, or the value (into the source)
   int line = 0;
-  bool null = false;  // a bare "." or "?"
+  bool null = false;       // a bare "." or "?"
+  std::size_t offset = 0;  // where the token starts
 };
 
 class Lexer {
  public:
   Lexer(std::string_view text, const std::string &file) : text_(text), file_(file) {}
+  // Starts at a token already found once, on its line.
+  Lexer(std::string_view text, const std::string &file, std::size_t pos, int line)
+      : text_(text), file_(file), pos_(pos), line_(line) {}
 
   Token next();
   // The next token without taking it.
@@ -50,5 +54,8 @@ class Lexer {
   int line_ = 1;
   std::optional<Token> peeked_;
 };
+
+// The value token that starts at offset, read again from the source.
+Value value_at(const Source &source, std::uint32_t offset);
 
 }  // namespace star

@@ -2,6 +2,7 @@
 // text before the first data_ block, a tag without a value, a value without a
 // tag, nested or unclosed save frames, nested loops, and loops whose values
 // do not fill whole rows.
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -37,16 +38,18 @@ std::string describe(const Token &t) {
 
 class Parser {
  public:
-  Parser(std::string_view text, const std::string &file) : lexer_(text, file), file_(file) {}
+  Parser(std::shared_ptr<const Source> source, const std::string &file)
+      : source_(std::move(source)), lexer_(source_->text, file), file_(file) {}
 
   Document run() {
     Document doc;
     doc.file = file_;
+    doc.source = source_;
     Token first = lexer_.next();
     if (first.kind == TokenKind::End) throw Error(file_, first.line, "not a STAR file: it holds no data_ block");
     if (first.kind != TokenKind::DataHeading)
       throw Error(file_, first.line, "not a STAR file: expected a data_ block heading, found " + describe(first));
-    doc.blocks.push_back(Block{first.text, first.line, Frame{}, {}});
+    doc.blocks.push_back(Block{std::string(first.text), first.line, Frame{}, {}});
     Block *block = &doc.blocks.back();
     Frame *frame = nullptr;  // the open save frame
 
@@ -58,12 +61,12 @@ class Parser {
           return doc;
         case TokenKind::DataHeading:
           if (frame) throw unclosed(*frame, "data_" + excerpt(t.text));
-          doc.blocks.push_back(Block{t.text, t.line, Frame{}, {}});
+          doc.blocks.push_back(Block{std::string(t.text), t.line, Frame{}, {}});
           block = &doc.blocks.back();
           break;
         case TokenKind::SaveHeading:
           if (frame) throw unclosed(*frame, "save_" + excerpt(t.text) + " (frames do not nest)");
-          block->frames.push_back(Frame{t.text, t.line, {}, {}});
+          block->frames.push_back(Frame{std::string(t.text), t.line, {}, {}});
           frame = &block->frames.back();
           break;
         case TokenKind::SaveEnd:
@@ -74,7 +77,7 @@ class Parser {
           Token v = lexer_.next();
           if (v.kind != TokenKind::Value)
             throw Error(file_, t.line, "tag " + excerpt(t.text) + " has no value (found " + describe(v) + ")");
-          (frame ? *frame : block->top).items.push_back(Item{t.text, Value{v.text, v.line, v.null}});
+          (frame ? *frame : block->top).items.push_back(Item{std::string(t.text), Value{v.text, v.line, v.null}});
           break;
         }
         case TokenKind::LoopStart:
@@ -101,32 +104,47 @@ class Parser {
   Loop loop(int line) {
     Loop result;
     result.line = line;
-    while (lexer_.peek().kind == TokenKind::Tag) result.tags.push_back(lexer_.next().text);
+    result.source = source_;
+    while (lexer_.peek().kind == TokenKind::Tag) result.tags.emplace_back(lexer_.next().text);
     if (result.tags.empty())
       throw Error(file_, line, "loop_ is not followed by tags (found " + describe(lexer_.peek()) + ")");
-    while (lexer_.peek().kind == TokenKind::Value) {
-      Token v = lexer_.next();
-      result.values.push_back(Value{std::move(v.text), v.line, v.null});
-    }
+    // Counted first so the cells are allocated once: growing a vector
+    // by doubling would hold three times its size at the last copy.
+    std::size_t count = 0;
+    for (Lexer probe = lexer_; probe.peek().kind == TokenKind::Value; probe.next()) ++count;
+    result.cells.reserve(count);
+    while (lexer_.peek().kind == TokenKind::Value)
+      result.cells.push_back(static_cast<std::uint32_t>(lexer_.next().offset));
     const Token &end = lexer_.peek();
-    if (end.kind == TokenKind::LoopStart && result.values.empty())
+    if (end.kind == TokenKind::LoopStart && result.cells.empty())
       throw Error(file_, end.line, "nested loops are not part of NMR-STAR");
-    if (result.values.size() % result.tags.size() != 0)
+    if (result.cells.size() % result.tags.size() != 0)
       throw Error(file_, line,
                   "loop of " + excerpt(result.tags.front()) + " has " + std::to_string(result.tags.size()) +
-                      " tags but " + std::to_string(result.values.size()) +
+                      " tags but " + std::to_string(result.cells.size()) +
                       " values, which is not a whole number of rows (loop ends at line " + std::to_string(end.line) +
                       ")");
     if (end.kind == TokenKind::LoopStop) lexer_.next();
     return result;
   }
 
+  std::shared_ptr<const Source> source_;
   Lexer lexer_;
   const std::string &file_;
 };
 
 }  // namespace
 
-Document parse(std::string_view text, const std::string &file) { return Parser(text, file).run(); }
+Document parse(std::shared_ptr<Source> source, const std::string &file) {
+  if (source->text.size() > Source::max_size) throw Error(file, 0, "cannot read: the file is larger than 4 GiB");
+  source->index_lines();
+  return Parser(std::move(source), file).run();
+}
+
+Document parse(std::string_view text, const std::string &file) {
+  auto source = std::make_shared<Source>();
+  source->text.assign(text);
+  return parse(std::move(source), file);
+}
 
 }  // namespace star

@@ -17,7 +17,7 @@ std::string value_of(const Document &doc, const std::string &tag) {
   const star::Frame &f = b.frames.empty() ? b.top : b.frames.at(0);
   const star::Value *v = f.find(tag);
   if (!v) return "<missing>";
-  return v->null ? "<null>" : v->text;
+  return v->null ? "<null>" : std::string(v->text);
 }
 
 TEST(StarReader, ValuesReadAsNmrStarWritesThem) {
