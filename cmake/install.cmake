@@ -11,14 +11,8 @@ get_filename_component(ZEP_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(ZEP_INSTALL_LIB_DIR "${CMAKE_INSTALL_DATADIR}/zep/lib" CACHE STRING
     "Where the library directory zep/ is installed, relative to the prefix; VELDMARK_LIB names it")
 
-# A companion program and its manual page go together; star2zep and zep-plot
-# are left out when they are not built (ZEP_TOOLS=OFF).
-foreach(program zep star2zep zep-plot)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${ZEP_ROOT}/doc/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  endif()
-endforeach()
+# Each program and its manual page are installed by zep_add_program
+# (cmake/programs.cmake).
 
 # The tables and the samples; the library's README is for the repository.
 install(FILES
