@@ -15,8 +15,9 @@ entries=("$data"/proteins/*/entry.str)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j2 --target zep star2zep tab2zep zep-plot zep-export >/dev/null
 
-export ZEP=$build/zep STAR2ZEP=$build/src/star2zep/star2zep TAB2ZEP=$build/src/tab2zep/tab2zep \
-  ZEP_PLOT=$build/src/plot/zep-plot ZEP_EXPORT=$build/src/export/zep-export VELDMARK_LIB=$root/lib
+# zep-batch runs the programs beside it in build-bench/bin.
+unset ZEP STAR2ZEP TAB2ZEP ZEP_PLOT ZEP_EXPORT
+export VELDMARK_LIB=$root/lib
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -25,7 +26,7 @@ for jobs in 1 2; do
   for _ in $(seq "$runs"); do
     rm -rf "$work/out"
     start=$(date +%s%N)
-    "$build/zep-batch" -j "$jobs" -o "$work/out" "${entries[@]}" 2>/dev/null || true
+    "$build/bin/zep-batch" -j "$jobs" -o "$work/out" "${entries[@]}" 2>/dev/null || true
     end=$(date +%s%N)
     ms=$(( (end - start) / 1000000 ))
     if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi

@@ -8,8 +8,8 @@ masked), summary.tsv against numbers recomputed here from each report, the
 broken entry's status and the exit status, the same summary with -j 1 and
 -j 2, and the command line's errors.
 
-usage: batch_test.py ZEP_BATCH SOURCE_DIR  (ZEP, STAR2ZEP, TAB2ZEP, ZEP_PLOT,
-ZEP_EXPORT and VELDMARK_LIB in the environment)
+usage: batch_test.py ZEP_BATCH SOURCE_DIR  (VELDMARK_LIB in the environment;
+the programs beside ZEP_BATCH)
 """
 import csv
 import pathlib
@@ -62,7 +62,7 @@ def main():
     golden = source / "tests/data/golden/expected"
     stars = sorted((source / "tests/star2zep/data").glob("*.str"))
     samples = sorted((source / "lib/zep/SAMPLE").glob("*.txt"))
-    table = source / "tests/batch/data/ci2_table.tab"
+    table = source / "examples/ci2_table.tab"
     broken = source / "tests/batch/data/broken.str"
     entries = stars + samples + [table, broken]
     names = [p.stem for p in entries]
