@@ -13,6 +13,8 @@ the programs beside ZEP_BATCH)
 """
 import csv
 import pathlib
+import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -114,6 +116,12 @@ def main():
         check(r.returncode == 0 and r.stderr == "", f"rerun: {r.returncode} {r.stderr!r}")
         check(len((out / "summary.tsv").read_text().splitlines()) == 2, "rerun: summary not replaced")
         check(not list(out.glob(".zep-batch.*")), "work folder left behind")
+
+        # At a terminal (script(1) gives one), a progress line counts the entries and failures.
+        if shutil.which("script"):
+            command = " ".join(shlex.quote(a) for a in [batch, "-o", str(tmp / "tty"), str(samples[0]), str(broken)])
+            r = subprocess.run(["script", "-qec", command, "/dev/null"], capture_output=True)
+            check(b"\rzep-batch: 2/2 entries done, 1 failed " in r.stdout, f"progress at a terminal: {r.stdout!r}")
 
     usage = "Try 'zep-batch --help'.\n"
     for args, err in [([], "zep-batch: no entry given\n" + usage),
