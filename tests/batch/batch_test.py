@@ -55,8 +55,8 @@ def expected_numbers(report_text):
     return [str(len(letters)), pct("H"), pct("B"), pct("C"), str(runs["H"]), str(runs["B"])]
 
 
-def run(batch, args):
-    return subprocess.run([batch] + args, capture_output=True, text=True)
+def run(batch, args, cwd=None):
+    return subprocess.run([batch] + args, capture_output=True, text=True, cwd=cwd)
 
 
 def main():
@@ -74,7 +74,8 @@ def main():
         summaries = {}
         for jobs in ("1", "2"):
             out = tmp / ("j" + jobs)
-            r = run(batch, ["-j", jobs, "-o", str(out)] + [str(p) for p in entries])
+            # Entries named relative to the folder the command runs in, as a user types them.
+            r = run(batch, ["-j", jobs, "-o", str(out)] + [str(p.relative_to(source)) for p in entries], cwd=source)
             check(r.returncode == 1, f"-j {jobs}: status {r.returncode}, want 1 (one broken entry)")
             check(r.stderr == f"zep-batch: 1 of {len(entries)} entries failed; see {out}/summary.tsv\n",
                   f"-j {jobs}: stderr {r.stderr!r}")
@@ -88,10 +89,10 @@ def main():
         check([r[0] for r in rows[1:]] == names, f"summary entries {[r[0] for r in rows[1:]]}")
         for row, path in zip(rows[1:], entries):
             name = path.stem
-            check(row[1] == str(path), f"{name}: input {row[1]}")
+            check(row[1] == str(path.relative_to(source)), f"{name}: input {row[1]}")
             if path == broken:
                 check(row[2:8] == [""] * 6, f"broken: numbers {row[2:8]}")
-                check(row[8] == f"star2zep: {broken}:3: save frame save_entry_information is not closed by save_ "
+                check(row[8] == f"star2zep: {broken.relative_to(source)}:3: save frame save_entry_information is not closed by save_ "
                                 "before the end of the file", f"broken: status {row[8]!r}")
                 continue
             folder = out / name
