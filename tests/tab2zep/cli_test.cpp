@@ -3,6 +3,7 @@
 // output rule.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -27,15 +28,19 @@ std::string slurp(const fs::path &p) {
   return s.str();
 }
 
-// `args` is pasted into a shell command line as it is.
+// `args` is pasted into a shell command line as it is. CTest runs the tests
+// of this file as parallel processes: each keeps its files apart by its id.
 Outcome run(const std::string &args, const std::string &stdin_text = "") {
   const fs::path dir = fs::path(::testing::TempDir());
-  const fs::path in = dir / "tab2zep_stdin", out = dir / "tab2zep_stdout", err = dir / "tab2zep_stderr";
+  const std::string tag = "tab2zep_" + std::to_string(getpid()) + "_";
+  const fs::path in = dir / (tag + "stdin"), out = dir / (tag + "stdout"), err = dir / (tag + "stderr");
   std::ofstream(in, std::ios::binary) << stdin_text;
   const std::string cmd =
       std::string(TAB2ZEP_BINARY) + " " + args + " <" + in.string() + " >" + out.string() + " 2>" + err.string();
   const int raw = std::system(cmd.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+  Outcome result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+  for (const fs::path &p : {in, out, err}) fs::remove(p);
+  return result;
 }
 
 // The first line where two texts differ, for a readable failure.
@@ -107,7 +112,7 @@ TEST(Tab2zepCli, HelpAndVersion) {
 }
 
 TEST(Tab2zepCli, OutputFileIsWrittenWholeOrLeftAlone) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "tab2zep_out";
+  const fs::path dir = fs::path(::testing::TempDir()) / ("tab2zep_out_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const fs::path table = dir / "t.tab", out = dir / "t.zep";
   std::ofstream(table) << "DATA SEQUENCE A\nVARS RESID RESNAME ATOMNAME SHIFT\n1 A CA 52.1\n";
