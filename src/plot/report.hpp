@@ -36,8 +36,8 @@ struct Segment {
 
 struct Report {
   std::string version;  // "#  Version...:" value
-  std::string input;  // "#  Input.....:" value
-  std::string date;   // "#  Date......:" value, without its newline
+  std::string input;    // "#  Input.....:" value
+  std::string date;     // "#  Date......:" value, without its newline
   // Whether each column holds values (not "NA"). Taken from the residue
   // lines, or from the summary when the report lists no residue.
   std::array<bool, NUM_COLUMNS> shown{};
