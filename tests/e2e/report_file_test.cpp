@@ -80,6 +80,29 @@ TEST(ReportFile, AFailedRunLeavesTheOldReportAsItWasAndNoTemporaryFile) {
   }
 }
 
+TEST(ReportFile, ARunKilledAfterTheReportWasStartedLeavesTheOldReport) {
+  // The data come through a named pipe that holds back the rest of the file,
+  // so the run waits in the reader with the new report started.
+  // (SIGINT is left out: a shell starts background jobs with it ignored, and
+  // an ignored signal stays ignored.)
+  for (const char *sig : {"TERM", "HUP"}) {
+    SCOPED_TRACE(sig);
+    std::string dir = make_temp_dir();
+    write_file(dir + "/report", KEPT);
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    const std::string command =
+        "cd '" + dir + "' && TERM=dumb VELDMARK_LIB='" + LIB + "' sh -c '" + ZEP_BINARY +
+        " -i pipe -o report >/dev/null 2>&1 & zep=$!; exec 3>pipe; printf \"# RES CA\\n1 A 52\" >&3;"
+        " sleep 0.5; ls -A > during; kill -" +
+        sig + " $zep; exec 3>&-; wait $zep; exit 0'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string during = read_file(dir + "/during");
+    EXPECT_NE(during.find(".report."), std::string::npos) << during;  // the report had been started
+    EXPECT_EQ(read_file(dir + "/report"), KEPT);
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"report", "pipe", "during"}));
+  }
+}
+
 TEST(ReportFile, LinksModesAndReadOnlyReports) {
   std::string dir = make_temp_dir();
   write_file(dir + "/data", read_file(SAMPLES + "/ci2_bmr4974.txt"));
