@@ -110,7 +110,7 @@ std::vector<BadInputCase> catalogue() {
        NO_HEADER,
        1,
        Report::Absent},
-      {"a PNG picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24), {}, NO_HEADER, 1, Report::Absent},
+      {"a PNG picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20), {}, NO_HEADER, 1, Report::Absent},
       {"CR-only line ends", "title\r# RES HA CA\r1 M 4.2 55.0\r2 K 4.3 56.0\r", {}, NO_HEADER, 1, Report::Absent},
       {"UTF-16 text",
        std::string("\xff\xfe#\0 \0R\0E\0S\0 \0C\0A\0\n\0"
