@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "io/message_text.h"
 #include "star_lexer.hpp"
 
 namespace star {
@@ -24,13 +25,7 @@ std::string located(const std::string &file, int line, const std::string &proble
 Error::Error(const std::string &file, int line, const std::string &problem)
     : std::runtime_error(located(file, line, problem)), line_(line), problem_(problem) {}
 
-std::string excerpt(std::string_view s) {
-  constexpr std::size_t limit = 40;
-  std::string out(s.substr(0, limit));
-  for (char &c : out)
-    if (std::iscntrl(static_cast<unsigned char>(c))) c = '?';
-  return s.size() <= limit ? out : out + "...";
-}
+std::string excerpt(std::string_view s) { return io::excerpt(s); }
 
 bool same_tag(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

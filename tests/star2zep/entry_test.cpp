@@ -84,6 +84,19 @@ TEST(Entry, RejectsChoicesTheEntryCannotMeet) {
   }
 }
 
+TEST(Entry, UnknownAssemblyListsThoseTheShiftsName) {
+  // No assembly frame: the shifts alone name assemblies 1 to 3.
+  std::string text = v31_entry("1 1 1 MET CA 55.0 . 2 1 1 MET CA 54.0 . 3 2 1 ZN ZN 1.0 .");
+  const std::size_t from = text.find("save_assembly");
+  text.erase(from, text.find("save_prot") - from);
+  try {
+    convert(entry_from(text), {"", "", "9", false});
+    ADD_FAILURE() << "no error";
+  } catch (const star::Error &e) {
+    EXPECT_EQ(e.problem(), "no entity assembly '9'; the entry has 1, 2, 3");
+  }
+}
+
 TEST(Entry, Version21JoinsListsToMoleculesByComponentName) {
   // A second molecule with its own shift list, and a loop whose columns
   // come in an unusual order.

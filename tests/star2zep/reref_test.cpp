@@ -96,13 +96,16 @@ TEST(Reref, TooFewResiduesChangesNothing) {
   Table no_cb = synthetic(2.0, 0, 2.0, false);
   Table tiny = synthetic(2.0, 2.0, 2.0);
   tiny.rows.resize(2);
-  for (Table *t : {&no_cb, &tiny}) {
+  // Each says why: no CB at all, or too few residues.
+  const std::pair<Table *, const char *> cases[] = {
+      {&no_cb, "CA not corrected (no residue has both CA and CB shifts, which tell helix from strand)"},
+      {&tiny, "CA not corrected (0 usable residues, 8 needed)"}};
+  for (const auto &[t, why] : cases) {
     const std::vector<Row> before = t->rows;
     const CarbonOffsets o = rereference(*t);
     for (Column col : {CA, CO, CB}) EXPECT_FALSE(o.estimated[col]);
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(t->rows[i].shift, before[i].shift);
-    EXPECT_NE(t->preamble.at(0).find("CA not corrected (0 usable residues, 8 needed)"), std::string::npos)
-        << t->preamble[0];
+    EXPECT_NE(t->preamble.at(0).find(why), std::string::npos) << t->preamble[0];
   }
 }
 
