@@ -142,3 +142,26 @@ TEST(PlotProgram, ErrorsAndStatuses) {
   EXPECT_NE(self.err.find("is the report itself"), std::string::npos) << self.err;
   EXPECT_EQ(read_file(copy), read_file(good));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PLOT_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLOT_UNDER_ASAN 1
+#endif
+#endif
+
+// Memory refused by the system is told, not an abort: a report-sized file of
+// four million empty lines under a 100 MB address space limit.
+TEST(PlotProgram, OutOfMemoryIsAMessageAndStatusOne) {
+#ifdef PLOT_UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#endif
+  std::string dir = make_temp_dir();
+  write_file(dir + "/lines.report", std::string(4'000'000, '\n'));
+  const std::string cmd = "ulimit -v 100000; exec '" + std::string(ZEP_PLOT_BINARY) + "' '" + dir +
+                          "/lines.report' 2>'" + dir + "/err' >/dev/null";
+  const int raw = std::system(("sh -c \"" + cmd + "\"").c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+  EXPECT_EQ(read_file(dir + "/err"), "zep-plot: " + dir + "/lines.report: out of memory\n");
+}
