@@ -17,7 +17,7 @@ else
 fi
 if [ "${FUZZ_NO_BUILD:-0}" != 1 ]; then
   cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZEP_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+    -DZEP_FUZZ=ON -DZEP_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
   if [ -z "${FUZZ_TARGETS:-}" ] &&
     grep -q '^fuzz_star:' <(cmake --build "$build" --target help 2>/dev/null | sed 's/^\.\.\. //; s/$/:/'); then
     targets+=(fuzz_star)
