@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export_format.h"
+#include "io/message_text.h"
 #include "io/output_file.h"
 #include "report_reader.hpp"
 
@@ -36,24 +37,8 @@ struct CommandLine {
   bool help = false, version = false;
 };
 
-// Text from the command line or the report, shown with its control
-// characters as \xNN so that a message cannot drive the terminal.
-std::string shown(const std::string &text) {
-  std::string out;
-  char buf[8];
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) {
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 bool usage_error(const std::string &message) {
-  std::fprintf(stderr, "zep-export: %s\nTry 'zep-export --help'.\n", shown(message).c_str());
+  std::fprintf(stderr, "zep-export: %s\nTry 'zep-export --help'.\n", io::shown(message).c_str());
   return false;
 }
 
@@ -139,7 +124,7 @@ int main(int argc, char **argv) {
   }
 
   const bool fromStdin = cl.report == "-";
-  const std::string name = fromStdin ? "standard input" : shown(cl.report);
+  const std::string name = fromStdin ? "standard input" : io::shown(cl.report);
   std::string text;
   if (!read_all(cl.report, text)) {
     std::fprintf(stderr, "zep-export: %s: cannot read: %s\n", name.c_str(), std::strerror(errno));
@@ -153,14 +138,14 @@ int main(int argc, char **argv) {
   } catch (const zep_plot::ReportError &e) {
     if (e.line() > 0)
       std::fprintf(stderr, "zep-export: %s:%d: not a ZEP report: %s\n", name.c_str(), e.line(),
-                   shown(e.what()).c_str());
+                   io::shown(e.what()).c_str());
     else
-      std::fprintf(stderr, "zep-export: %s: not a ZEP report: %s\n", name.c_str(), shown(e.what()).c_str());
+      std::fprintf(stderr, "zep-export: %s: not a ZEP report: %s\n", name.c_str(), io::shown(e.what()).c_str());
     return 1;
   }
 
   const bool toStdout = cl.output.empty() || cl.output == "-";
-  const std::string outName = toStdout ? "standard output" : shown(cl.output);
+  const std::string outName = toStdout ? "standard output" : io::shown(cl.output);
   if (!toStdout && !fromStdin && io::same_file(cl.report.c_str(), cl.output.c_str())) {
     std::fprintf(stderr, "zep-export: %s: is the report itself; choose another output file\n", outName.c_str());
     return 1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "io/message_text.h"
 #include "io/output_file.h"
 #include "talos_table.h"
 
@@ -48,8 +49,7 @@ int parse(const std::vector<std::string> &args, CommandLine &cl) {
     const std::string &a = args[i];
     if (only_files || a == "-" || a.empty() || a[0] != '-') {
       if (!cl.input.empty())
-        return usage_error("more than one table given ('" + tab2zep::escaped(cl.input) + "', '" + tab2zep::escaped(a) +
-                           "')");
+        return usage_error("more than one table given ('" + io::shown(cl.input) + "', '" + io::shown(a) + "')");
       cl.input = a;
     } else if (a == "--") {
       only_files = true;
@@ -69,7 +69,7 @@ int parse(const std::vector<std::string> &args, CommandLine &cl) {
       if (cl.output.empty()) return usage_error(a.substr(0, a.find('=')) + " needs a value");
       have_output = true;
     } else {
-      return usage_error("unknown option '" + tab2zep::escaped(a) + "'");
+      return usage_error("unknown option '" + io::shown(a) + "'");
     }
   }
   if (!cl.help && !cl.version && cl.input.empty()) return usage_error("no table given");
@@ -108,9 +108,9 @@ int main(int argc, char **argv) {
     std::printf("tab2zep (ZEP) %s\n", ZEP_VERSION);
     return 0;
   }
-  const std::string name = cl.input == "-" ? "<stdin>" : tab2zep::escaped(cl.input);
+  const std::string name = cl.input == "-" ? "<stdin>" : io::shown(cl.input);
   const bool to_stdout = cl.output.empty() || cl.output == "-";
-  const std::string out_name = to_stdout ? "standard output" : tab2zep::escaped(cl.output);
+  const std::string out_name = to_stdout ? "standard output" : io::shown(cl.output);
   try {
     std::string text;
     if (!read_all(cl.input, text)) {

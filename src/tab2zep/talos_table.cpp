@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "io/message_text.h"
 #include "residue_codes.hpp"
 
 namespace tab2zep {
@@ -153,7 +154,7 @@ Parsed parse(std::string_view text) {
         const auto n = f.size() == 3 ? whole_number(f[2]) : std::nullopt;
         if (!n)
           throw TableError(at, "DATA FIRST_RESID needs one whole number, not '" +
-                                   escaped(lines[i].substr(lines[i].find("FIRST_RESID") + 11)) + "'");
+                                   io::excerpt(lines[i].substr(lines[i].find("FIRST_RESID") + 11)) + "'");
         p.first_resid = *n;
       } else if (f.size() >= 2 && f[1] == "SEQUENCE") {
         p.has_sequence = true;
@@ -175,14 +176,15 @@ Parsed parse(std::string_view text) {
       // The items are read by position; their printf formats add nothing.
     } else {
       if (!vars_line)
-        throw TableError(at, "a shift line before the VARS line that names its columns ('" + escaped(lines[i]) + "')");
+        throw TableError(at,
+                         "a shift line before the VARS line that names its columns ('" + io::excerpt(lines[i]) + "')");
       if (f.size() != vars.size())
         throw TableError(at, std::to_string(f.size()) + " fields where the VARS line (line " +
                                  std::to_string(vars_line) + ") names " + std::to_string(vars.size()));
       const auto resid = whole_number(f[col_resid]);
-      if (!resid) throw TableError(at, "RESID '" + escaped(f[col_resid]) + "' is not a whole number");
+      if (!resid) throw TableError(at, "RESID '" + io::excerpt(f[col_resid]) + "' is not a whole number");
       const auto shift = shift_value(f[col_shift]);
-      if (!shift) throw TableError(at, "SHIFT '" + escaped(f[col_shift]) + "' is not a number");
+      if (!shift) throw TableError(at, "SHIFT '" + io::excerpt(f[col_shift]) + "' is not a number");
       p.shifts.push_back(Line{at, *resid, f[col_name], f[col_atom], *shift});
     }
   }
@@ -197,23 +199,6 @@ char zep_code(char letter) {
   if (letter == 'c') return 'B';
   if (letter == 'h') return 'H';
   return standard.find(letter) != std::string_view::npos ? letter : 'O';
-}
-
-std::string escaped(std::string_view text) {
-  constexpr std::size_t limit = 40;
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c >= 0x7f) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return text.size() > limit ? out + "..." : out;
 }
 
 Table read_talos(std::string_view text) {
@@ -261,10 +246,10 @@ Table read_talos(std::string_view text) {
     const std::size_t i = at->second;
     const std::string_view expected = p.has_sequence ? std::string_view(&p.sequence[i], 1) : named_by[i]->name;
     if (!same_kind(s.name, expected))
-      throw TableError(
-          s.number,
-          "residue " + std::to_string(s.resid) + " is '" + escaped(s.name) + "' here but '" + escaped(expected) + "' " +
-              (p.has_sequence ? std::string("in DATA SEQUENCE") : "on line " + std::to_string(named_by[i]->number)));
+      throw TableError(s.number, "residue " + std::to_string(s.resid) + " is '" + io::excerpt(s.name) + "' here but '" +
+                                     io::excerpt(expected) + "' " +
+                                     (p.has_sequence ? std::string("in DATA SEQUENCE")
+                                                     : "on line " + std::to_string(named_by[i]->number)));
     if (!atoms[i].put(s.atom, s.shift) && !repeated++) first_repeated = s.number;
   }
   if (repeated)

@@ -36,8 +36,4 @@ char zep_code(char letter);
 // The whole data file; `source` names the table in the preamble.
 std::string format_table(const star2zep::Table &table, const std::string &source);
 
-// Input text for a message: control characters and bytes outside ASCII as
-// \xNN, cut after 40 characters.
-std::string escaped(std::string_view text);
-
 }  // namespace tab2zep

@@ -140,10 +140,4 @@ TEST(TalosTable, RefusesBadInputWithLineAndProblem) {
   }
 }
 
-TEST(TalosTable, EscapesInputTextForMessages) {
-  EXPECT_EQ(tab2zep::escaped("ok"), "ok");
-  EXPECT_EQ(tab2zep::escaped("a\tb\x7f\xc3\xa9"), "a\\x09b\\x7f\\xc3\\xa9");
-  EXPECT_EQ(tab2zep::escaped(std::string(50, 'x')), std::string(40, 'x') + "...");
-}
-
 }  // namespace
