@@ -3,7 +3,8 @@
 // Without a choice the first list is taken, and in it the first entity (by
 // ID) that has shifts there, and the first of that entity's assemblies with
 // shifts. Whenever the entry offers more, a note says what exists and which
-// option picks another.
+// option picks another. A NEF file's entities are its chains, taken in the
+// order of its sequence and chosen with --assembly (or --entity) CHAIN.
 #include "choose.hpp"
 
 #include <algorithm>
@@ -70,7 +71,14 @@ Selection choose(const Entry& entry, const Choice& choice, std::vector<std::stri
     }
     std::vector<std::size_t> order(pairs.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const bool nef = entry.dictionary == "NEF";
+    const auto chain_rank = [&](const std::string& id) {
+        std::size_t i = 0;
+        while (i < entry.entities.size() && entry.entities[i].id != id) ++i;
+        return i;
+    };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (nef && pairs[a].first != pairs[b].first) return chain_rank(pairs[a].first) < chain_rank(pairs[b].first);
         if (pairs[a].first != pairs[b].first) return id_less(pairs[a].first, pairs[b].first);
         return id_less(pairs[a].second, pairs[b].second);
     });
@@ -130,8 +138,12 @@ Selection choose(const Entry& entry, const Choice& choice, std::vector<std::stri
                 all += (all.empty() ? "" : ", ") + entity_label(entry, id) + ": " +
                        (n == 1 ? std::string("1 shift") : n ? std::to_string(n) + " shifts" : std::string("no shifts"));
             }
-            notes.push_back(std::to_string(ids.size()) + " entities (list " + sel.list->id + "): " + all +
-                            "; converting entity " + sel.entity_id + " (choose with --entity ID)");
+            if (nef)
+                notes.push_back(std::to_string(ids.size()) + " chains (list " + sel.list->id + "): " + all +
+                                "; converting chain " + sel.entity_id + " (choose with --assembly CHAIN)");
+            else
+                notes.push_back(std::to_string(ids.size()) + " entities (list " + sel.list->id + "): " + all +
+                                "; converting entity " + sel.entity_id + " (choose with --entity ID)");
         }
     }
     if (choice.assembly.empty()) {
