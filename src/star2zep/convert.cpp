@@ -120,7 +120,7 @@ Table convert(const Entry& entry, const Choice& choice)
     t.nef = entry.dictionary == "NEF";
     t.notes.insert(t.notes.end(), sel.list->notes.begin(), sel.list->notes.end());
     if (sel.entity) t.notes.insert(t.notes.end(), sel.entity->notes.begin(), sel.entity->notes.end());
-    if (sel.entity && t.nef) t.preamble = sel.entity->notes;  // the numbering the file could not give
+    if (sel.entity && t.nef && !sel.entity->notes.empty()) t.renumbered = sel.entity->notes.front();
     const std::string what = "entity " + (sel.entity_id.empty() ? std::string("(unnamed)") : sel.entity_id);
 
     std::vector<const Shift*> shifts;

@@ -37,6 +37,7 @@ struct Table {
     std::size_t list_count = 0, entity_count = 0;
     bool author_numbering = false;
     bool nef = false;  // read from a NEF file: a data block, chains and sequence codes
+    std::string renumbered;  // NEF: why residues are numbered in sequence order; empty when by sequence code
     std::array<bool, kColumns> present{};  // columns with at least one shift
     std::vector<Row> rows;
     // What the user should know but that does not stop the conversion:

@@ -210,7 +210,8 @@ ShiftList read_shift_list(const star::Frame &frame, const Loop &loop, std::size_
   }
   if (unassigned)
     list.notes.push_back(std::to_string(unassigned) + (unassigned == 1 ? " shift" : " shifts") + " of list " + list.id +
-                         " name no residue of the sequence (unassigned resonances; the first at " + first + ") and " +
+                         (unassigned == 1 ? " names" : " name") +
+                         " no residue of the sequence (unassigned resonances; the first at " + first + ") and " +
                          (unassigned == 1 ? "is" : "are") + " left out");
   return list;
 }

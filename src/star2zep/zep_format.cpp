@@ -64,7 +64,8 @@ std::string format_zep(const Table& t, const std::string& source)
     if (t.nef) {
         out += "NEF data block " + one_line(t.entry_id) + (title.empty() ? "" : ", " + title) + "\n";
         out += "Shift list " + one_line(t.list_frame.empty() ? t.list_id : t.list_frame) + ", chain " +
-               one_line(t.entity_id) + "; residue numbers are the sequence codes.\n";
+               one_line(t.entity_id) + "; " +
+               (t.renumbered.empty() ? "residue numbers are the sequence codes" : one_line(t.renumbered, 400)) + ".\n";
     } else {
         out += "Entry " + one_line(t.entry_id) + (title.empty() ? "" : ": " + title) + "\n";
         out += "Shift list " + named(t.list_id, t.list_frame) + ", entity " +

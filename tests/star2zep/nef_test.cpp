@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -184,7 +185,12 @@ TEST(Nef, InsertionCodesNumberTheChainInOrder) {
   EXPECT_EQ(t.notes[1],
             "chain A has a sequence code that is not a whole number ('8A' at line 15); its residues are numbered 1 "
             "to 6 in sequence order");
-  EXPECT_EQ(t.preamble, std::vector<std::string>{t.notes[1]});
+  EXPECT_EQ(t.renumbered, t.notes[1]);
+  const std::string zep = format_zep(t, "t.nef");
+  EXPECT_NE(zep.find("\nShift list nef_chemical_shift_list_first, chain A; chain A has a sequence code that is not a "
+                      "whole number ('8A' at line 15); its residues are numbered 1 to 6 in sequence order.\n"),
+            std::string::npos)
+      << zep;
   try {
     table_from(text, {"", "", "", true});
     ADD_FAILURE() << "author numbering of 8A";
@@ -237,6 +243,21 @@ save_
       EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(Nef, FailedConversionWritesNothing) {
+  const std::string bad = ::testing::TempDir() + "star2zep_bad.nef";
+  const std::string out = ::testing::TempDir() + "star2zep_bad.zep";
+  {
+    std::ofstream f(bad, std::ios::binary);
+    f << nef_file("A 5 MET CA 55.0 0  A 6 GLY CA 4x.1 0");
+  }
+  std::filesystem::remove(out);
+  const RunResult r = run_star2zep({bad, "-o", out});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "star2zep: " + bad + ":35: chemical shift '4x.1' is not a number\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
+  std::filesystem::remove(bad);
 }
 
 // ---- The real files ----
@@ -316,7 +337,7 @@ TEST(NefRealFiles, ValuesEqualTheFilesShiftLoop) {
     for (std::size_t i = 0; i < codes.size(); ++i) {
       SCOPED_TRACE("sequence code " + codes[i]);
       const Row &row = t.rows[i];
-      if (t.preamble.empty()) {
+      if (t.renumbered.empty()) {
         EXPECT_EQ(std::to_string(row.number), codes[i]);
       }
       with_shifts += atoms.count(codes[i]);
