@@ -115,6 +115,10 @@ Selection choose(const Entry& entry, const Choice& choice, std::vector<std::stri
         chosen = &i;
         break;
     }
+    if (!chosen && nef && pairs.empty())
+        throw star::Error(entry.file, sel.list->line,
+                          "list " + sel.list->id + " holds no shifts for a chain of the sequence" +
+                              (sel.list->notes.empty() ? std::string() : " (" + sel.list->notes.front() + ")"));
     if (!chosen) {
         const std::string what = !choice.assembly.empty() ? "entity assembly " + choice.assembly
                                                           : "entity " + entity_label(entry, entity_id);

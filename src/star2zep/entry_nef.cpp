@@ -15,9 +15,13 @@
 // observed but unassigned resonance (CCPN writes chains such as "@-" or
 // "#13"): it is left out, and the list says how many.
 #include <charconv>
+#include <initializer_list>
 #include <map>
 #include <set>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "entry.hpp"
 #include "residue_codes.hpp"
@@ -93,7 +97,7 @@ void read_sequence(const Loop &loop, const std::string &file, Entry &entry) {
   std::map<std::string, std::size_t> at;  // chain code -> entity index
   std::map<std::string, std::string> first_odd;
   std::map<std::string, std::vector<std::size_t>> thiol_removed;  // chain code -> positions in its sequence
-  std::map<std::pair<std::string, std::string>, int> seen;        // chain and sequence code -> line
+  std::map<std::pair<std::string, std::string>, int> seen;        // chain and residue number or code -> line
   for (std::size_t r = 0; r < loop.rows(); ++r) {
     const std::string chain = text(loop, r, col[0]);
     const std::string code = text(loop, r, col[1]);
@@ -108,18 +112,20 @@ void read_sequence(const Loop &loop, const std::string &file, Entry &entry) {
       entry.assemblies.push_back(Assembly{chain, chain, ""});
     }
     Entity &e = entry.entities[at[chain]];
-    if (const auto [earlier, fresh] = seen.emplace(std::make_pair(chain, code), line); !fresh)
+    // "7" and "+7" or "07" would be one number twice.
+    const bool whole = is_whole(code);
+    const int number = whole ? whole_number(loop.at(r, col[1]), file, "sequence code") : 0;
+    if (const auto [earlier, fresh] = seen.emplace(std::make_pair(chain, whole ? std::to_string(number) : code), line);
+        !fresh)
       throw star::Error(file, line,
                         "chain " + star::excerpt(chain) + " lists sequence code '" + star::excerpt(code) +
                             "' twice (first at line " + std::to_string(earlier->second) + ")");
-    const bool whole = is_whole(code);
     if (!whole && !first_odd.count(chain))
       first_odd[chain] = "'" + star::excerpt(code) + "' at line " + std::to_string(line);
     const std::string comp = text(loop, r, col[2]);
     if (is_cysteine(comp) && removes_thiol_proton(text(loop, r, variant)))
       thiol_removed[chain].push_back(e.sequence.size());
-    e.sequence.push_back(
-        Residue{whole ? whole_number(loop.at(r, col[1]), file, "sequence code") : 0, comp, code, line});
+    e.sequence.push_back(Residue{number, comp, code, line});
   }
   for (Entity &e : entry.entities) {
     if (const auto odd = first_odd.find(e.id); odd != first_odd.end()) {

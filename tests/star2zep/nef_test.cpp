@@ -188,7 +188,7 @@ TEST(Nef, InsertionCodesNumberTheChainInOrder) {
   EXPECT_EQ(t.renumbered, t.notes[1]);
   const std::string zep = format_zep(t, "t.nef");
   EXPECT_NE(zep.find("\nShift list nef_chemical_shift_list_first, chain A; chain A has a sequence code that is not a "
-                      "whole number ('8A' at line 15); its residues are numbered 1 to 6 in sequence order.\n"),
+                     "whole number ('8A' at line 15); its residues are numbered 1 to 6 in sequence order.\n"),
             std::string::npos)
       << zep;
   try {
@@ -221,7 +221,7 @@ save_nef_chemical_shift_list_1
 save_
 )";
   std::string duplicate = nef_file("A 5 MET CA 55.0 0");
-  duplicate.replace(duplicate.find("7 A 10 ALA"), 10, "7 A 9 ALA");
+  duplicate.replace(duplicate.find("7 A 10 ALA"), 10, "7 A 09 ALA");
   const std::vector<Case> cases = {
       {"shift list but no sequence",
        "data_x\nsave_nef_chemical_shift_list_1\n loop_ _nef_chemical_shift.value 1.0 stop_\nsave_\n", 1,
@@ -229,7 +229,9 @@ save_
       {"shift loop without value", no_value_column, 9,
        "_nef_chemical_shift loop has no _nef_chemical_shift.residue_name, _nef_chemical_shift.value"},
       {"value not a number", nef_file("A 5 MET CA 55,0 0"), 35, "chemical shift '55,0' is not a number"},
-      {"a sequence code twice", duplicate, 17, "chain A lists sequence code '9' twice (first at line 16)"},
+      {"a sequence code twice", duplicate, 17, "chain A lists sequence code '09' twice (first at line 16)"},
+      {"only unassigned shifts", nef_file("@- 1 ALA CA 50.0 0"), 29,
+       "list first holds no shifts for a chain of the sequence (1 shift of list first names no residue"},
       {"no shift list", nef_file("").substr(0, nef_file("").find("save_nef_chemical_shift_list_first")), 1,
        "holds no assigned chemical shift list"},
   };
