@@ -3,6 +3,7 @@
 // file's own shift loop.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
