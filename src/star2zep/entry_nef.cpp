@@ -179,7 +179,7 @@ void read_links(const Loop &loop, const std::string &file, const Chains &chains)
 }
 
 ShiftList read_shift_list(const star::Frame &frame, const Loop &loop, std::size_t ordinal, const std::string &file,
-                          const Chains &chains) {
+                          const Chains &chains, Entry &entry) {
   ShiftList list;
   list.frame = frame.name;
   if (starts_with_nocase(frame.name, kListPrefix) && frame.name.size() > kListPrefix.size() + 1)
@@ -205,11 +205,11 @@ ShiftList read_shift_list(const star::Frame &frame, const Loop &loop, std::size_
       continue;
     }
     Shift s;
-    s.entity_id = s.assembly_id = chain;
+    s.entity_id = s.assembly_id = entry.intern(chain);
     s.seq = *number;
-    s.comp = text(loop, r, col[2]);
-    s.atom = text(loop, r, col[3]);
-    s.auth = code;
+    s.comp = entry.intern(view(loop, r, col[2]));
+    s.atom = entry.intern(view(loop, r, col[3]));
+    s.auth = entry.intern(code);
     s.value = value;
     s.line = v.line;
     list.shifts.push_back(std::move(s));
@@ -263,7 +263,7 @@ void read_nef(const star::Block &block, const std::string &file, Entry &entry) {
     for (const Loop &loop : f->loops)
       if (loop.column("_nef_chemical_shift.value") != Loop::npos ||
           loop.column("_nef_chemical_shift.atom_name") != Loop::npos)
-        entry.lists.push_back(read_shift_list(*f, loop, entry.lists.size() + 1, file, chains));
+        entry.lists.push_back(read_shift_list(*f, loop, entry.lists.size() + 1, file, chains, entry));
 }
 
 }  // namespace star2zep::detail

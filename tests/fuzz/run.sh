@@ -8,7 +8,7 @@ build=${FUZZ_BUILD:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZEP_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+  -DZEP_FUZZ=ON -DZEP_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
 targets=(fuzz_read_data fuzz_read_table fuzz_whole_run)
 if grep -q '^fuzz_star:' <(cmake --build "$build" --target help 2>/dev/null | sed 's/^\.\.\. //; s/$/:/'); then
   targets+=(fuzz_star)

@@ -323,15 +323,15 @@ TEST(NefRealFiles, ValuesEqualTheFilesShiftLoop) {
       if (const star::Loop *seq = f.find_loop("_nef_sequence.chain_code"))
         for (std::size_t r = 0; r < seq->rows(); ++r)
           if (seq->at(r, seq->column("_nef_sequence.chain_code")).text == "A")
-            codes.push_back(seq->at(r, seq->column("_nef_sequence.sequence_code")).text);
+            codes.push_back(std::string(seq->at(r, seq->column("_nef_sequence.sequence_code")).text));
       if (f.name != t.list_frame) continue;
       const star::Loop &loop = *f.find_loop("_nef_chemical_shift.value");
       for (std::size_t r = 0; r < loop.rows(); ++r) {
         if (loop.at(r, loop.column("_nef_chemical_shift.chain_code")).text != "A") continue;
-        const std::string code = loop.at(r, loop.column("_nef_chemical_shift.sequence_code")).text;
-        const std::string atom = loop.at(r, loop.column("_nef_chemical_shift.atom_name")).text;
-        atoms[code].emplace(atom,
-                            std::strtod(loop.at(r, loop.column("_nef_chemical_shift.value")).text.c_str(), nullptr));
+        const std::string code(loop.at(r, loop.column("_nef_chemical_shift.sequence_code")).text);
+        const std::string atom(loop.at(r, loop.column("_nef_chemical_shift.atom_name")).text);
+        atoms[code].emplace(
+            atom, std::strtod(std::string(loop.at(r, loop.column("_nef_chemical_shift.value")).text).c_str(), nullptr));
       }
     }
     ASSERT_EQ(t.rows.size(), w.residues);
