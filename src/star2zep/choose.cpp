@@ -86,6 +86,7 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
     if (!a && !in_list) {
       std::string all;
       for (const Assembly &x : entry.assemblies) all += (all.empty() ? "" : ", ") + x.id;
+      if (nef) throw star::Error(entry.file, 0, "no chain '" + choice.assembly + "'; the file has " + all);
       throw star::Error(
           entry.file, 0,
           "no entity assembly '" + choice.assembly + "'; the entry has " + (all.empty() ? std::string("none") : all));
@@ -118,8 +119,9 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
                       "list " + sel.list->id + " holds no shifts for a chain of the sequence" +
                           (sel.list->notes.empty() ? std::string() : " (" + sel.list->notes.front() + ")"));
   if (!chosen) {
-    const std::string what =
-        !choice.assembly.empty() ? "entity assembly " + choice.assembly : "entity " + entity_label(entry, entity_id);
+    const std::string what = nef ? "chain " + (choice.assembly.empty() ? entity_id : choice.assembly)
+                             : !choice.assembly.empty() ? "entity assembly " + choice.assembly
+                                                        : "entity " + entity_label(entry, entity_id);
     throw star::Error(entry.file, sel.list->line, "list " + sel.list->id + " holds no shifts for " + what);
   }
   sel.entity_id = pairs[*chosen].first;

@@ -154,7 +154,20 @@ TEST(Nef, ChoosesListAndChain) {
   EXPECT_EQ(t.notes[1],
             "3 chains (list first): B: 1 shift, A: 1 shift, M: no shifts; converting chain B (choose with "
             "--assembly CHAIN)");
-  EXPECT_THROW(convert(entry, {"", "", "Z", false}), star::Error);
+  const std::vector<std::pair<Choice, std::string>> errors = {
+      {{"", "", "Z", false}, "t.str: no chain 'Z'; the file has B, A, M"},
+      {{"", "", "M", false}, "t.str:29: list first holds no shifts for chain M"},
+      {{"", "M", "", false}, "t.str:29: list first holds no shifts for chain M"},
+  };
+  for (const auto &[choice, message] : errors) {
+    SCOPED_TRACE(message);
+    try {
+      convert(entry, choice);
+      ADD_FAILURE() << "no error";
+    } catch (const star::Error &e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
 }
 
 TEST(Nef, UnassignedResonancesAreCountedOnce) {
