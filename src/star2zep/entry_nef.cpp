@@ -189,6 +189,7 @@ ShiftList read_shift_list(const star::Frame &frame, const Loop &loop, std::size_
 
   const auto col =
       columns(loop, "_nef_chemical_shift", {"chain_code", "sequence_code", "residue_name", "atom_name", "value"}, file);
+  list.shifts.reserve(loop.rows());
   std::size_t unassigned = 0;
   std::string first;
   for (std::size_t r = 0; r < loop.rows(); ++r) {
