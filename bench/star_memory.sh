@@ -11,6 +11,7 @@ entry=${1:-$root/tests/star2zep/data/bmr4974_ci2.str}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j2 --target star2zep >/dev/null
 
+star2zep=$(find "$build" -name star2zep -type f -perm -u+x | head -n 1)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -45,7 +46,7 @@ printf '%-8s %12s %14s %10s %8s\n' size "entry bytes" "peak RSS (kB)" "ratio" "s
 for mb in 1 10 100; do
   grow "$entry" $((mb * 1000000)) >"$work/e$mb.str"
   bytes=$(stat -c %s "$work/e$mb.str")
-  /usr/bin/time -v "$build/src/star2zep/star2zep" "$work/e$mb.str" -o "$work/out$mb.zep" 2>"$work/time$mb" >/dev/null
+  /usr/bin/time -v "$star2zep" "$work/e$mb.str" -o "$work/out$mb.zep" 2>"$work/time$mb" >/dev/null
   rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time$mb")
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time$mb")
   printf '%-8s %12s %14s %10.2f %8s\n' "${mb} MB" "$bytes" "$rss" "$(echo "$rss * 1024 / $bytes" | bc -l)" "$wall"

@@ -84,9 +84,19 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
     const Assembly *a = entry.assembly(choice.assembly);
     const bool in_list = std::any_of(pairs.begin(), pairs.end(), [&](auto &p) { return p.second == choice.assembly; });
     if (!a && !in_list) {
+      // Those the entry describes and those its shifts name.
+      std::vector<std::string> ids;
+      for (const Assembly &x : entry.assemblies) ids.push_back(x.id);
+      for (const auto &p : pairs)
+        if (!p.second.empty()) ids.push_back(p.second);
+      std::sort(ids.begin(), ids.end(), id_less);
+      ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
       std::string all;
-      for (const Assembly &x : entry.assemblies) all += (all.empty() ? "" : ", ") + x.id;
-      if (nef) throw star::Error(entry.file, 0, "no chain '" + choice.assembly + "'; the file has " + all);
+      if (nef) {  // chains in the order of the sequence
+        for (const Assembly &x : entry.assemblies) all += (all.empty() ? "" : ", ") + x.id;
+        throw star::Error(entry.file, 0, "no chain '" + choice.assembly + "'; the file has " + all);
+      }
+      for (const std::string &id : ids) all += (all.empty() ? "" : ", ") + id;
       throw star::Error(
           entry.file, 0,
           "no entity assembly '" + choice.assembly + "'; the entry has " + (all.empty() ? std::string("none") : all));

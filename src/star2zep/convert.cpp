@@ -90,9 +90,21 @@ std::vector<int> author_numbers(const Entry &entry, const std::vector<Residue> &
                         "author number of residue " + std::to_string(seq[i].seq) + " would be out of range");
     out[i] = static_cast<int>(n);
   }
-  if (missing)
-    notes.push_back(std::to_string(missing) + " residues of " + what +
-                    " have no author number; they continue the numbering of their nearest numbered neighbour");
+  if (missing) {
+    // Named by the entry's own numbers, the first ten of them.
+    std::string which;
+    std::size_t named = 0;
+    for (std::size_t i = 0; i < seq.size() && named <= 10; ++i) {
+      if (!auth[i].empty()) continue;
+      which += named == 10 ? ", ..." : (named ? ", " : "") + std::to_string(seq[i].seq);
+      ++named;
+    }
+    notes.push_back(missing == 1
+                        ? "1 residue of " + what + " has no author number (residue " + which +
+                              "); it continues the numbering of its nearest numbered neighbour"
+                        : std::to_string(missing) + " residues of " + what + " have no author number (residues " +
+                              which + "); they continue the numbering of their nearest numbered neighbour");
+  }
   for (std::size_t i = 1; i < out.size(); ++i)
     if (out[i] <= out[i - 1]) {
       notes.push_back("author numbers do not increase at residue " + std::to_string(seq[i].seq) + " (" +

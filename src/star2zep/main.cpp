@@ -8,6 +8,8 @@
 
 #include "convert.hpp"
 #include "entry.hpp"
+#include "io/message_text.h"
+#include "io/output_file.h"
 #include "options.hpp"
 #include "reref.hpp"
 #include "star_syntax.hpp"
@@ -18,14 +20,26 @@
 
 namespace {
 
-// The whole file is built before anything is written, so a failed
-// conversion leaves no half-written output behind.
+// ZEP reads at most this many residues from a data file.
+constexpr std::size_t kZepMaxResidues = 999;
+
+// Every message and note may carry text of the entry, or a file name.
+void say(const std::string &message) { std::fprintf(stderr, "star2zep: %s\n", io::shown(message).c_str()); }
+
+// The whole file is built before anything is written, and a named file is
+// replaced only once all of it is written, so a failed conversion leaves an
+// existing output as it was.
 bool write_all(const std::string &text, const std::string &path) {
   if (path.empty()) return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-  std::FILE *f = std::fopen(path.c_str(), "wb");
+  std::FILE *f = io::open_output(path.c_str());
   if (!f) return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
+  if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
+    const int error = errno;
+    io::discard_output(f);
+    errno = error;
+    return false;
+  }
+  return io::close_output(f);
 }
 
 }  // namespace
@@ -36,7 +50,7 @@ int main(int argc, char **argv) {
   try {
     cl = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const UsageError &e) {
-    std::fprintf(stderr, "star2zep: %s\nTry 'star2zep --help'.\n", e.what());
+    std::fprintf(stderr, "star2zep: %s\nTry 'star2zep --help'.\n", io::shown(e.what()).c_str());
     return 2;
   }
   if (cl.help) {
@@ -47,23 +61,32 @@ int main(int argc, char **argv) {
     std::printf("star2zep (ZEP) %s\n", ZEP_VERSION);
     return 0;
   }
+  // Writing the data file over its own entry would lose the entry.
+  if (!cl.output.empty() && cl.input != "-" && io::same_file(cl.input.c_str(), cl.output.c_str())) {
+    say(cl.output + ": is the entry itself; choose another output file");
+    return 1;
+  }
   try {
-    const Entry entry = read_entry(star::read_file(cl.input));
+    const star::Document doc = star::read_file(cl.input);
+    for (const std::string &note : doc.notes) say(note);
+    const Entry entry = read_entry(doc);
     Table table = convert(entry, cl.choice);
     if (cl.reref) rereference(table);
-    for (const std::string &note : table.notes)
-      std::fprintf(stderr, "star2zep: %s: %s\n", entry.file.c_str(), note.c_str());
+    for (const std::string &note : table.notes) say(entry.file + ": " + note);
+    if (table.rows.size() > kZepMaxResidues)
+      say(entry.file + ": the data file holds " + std::to_string(table.rows.size()) + " residues; zep reads at most " +
+          std::to_string(kZepMaxResidues) + " (written all the same)");
     const std::string text = format_zep(table, entry.file);
     if (!write_all(text, cl.output)) {
       const std::string where = cl.output.empty() ? "standard output" : cl.output;
-      std::fprintf(stderr, "star2zep: %s: cannot write: %s\n", where.c_str(), std::strerror(errno));
+      say(where + ": cannot write: " + std::strerror(errno));
       return 1;
     }
   } catch (const star::Error &e) {
-    std::fprintf(stderr, "star2zep: %s\n", e.what());
+    say(e.what());
     return 1;
   } catch (const std::bad_alloc &) {
-    std::fprintf(stderr, "star2zep: %s: out of memory\n", cl.input.c_str());
+    say(cl.input + ": out of memory");
     return 1;
   }
   return 0;

@@ -72,6 +72,7 @@ CarbonOffsets estimate_carbon_offsets(const Table &table) {
   }
 
   CarbonOffsets out;
+  for (std::size_t i = 0; i < n; ++i) out.with_ca_and_cb += !std::isnan(d[i]);
   std::array<std::vector<double>, kColumns> residual;
   for (std::size_t i = 1; i + 1 < n; ++i) {
     if (std::isnan(d[i - 1]) || std::isnan(d[i]) || std::isnan(d[i + 1])) continue;
@@ -104,10 +105,16 @@ std::string describe(const CarbonOffsets &o) {
   static const char *const kName[kColumns] = {"HA", "CA", "CO", "CB", "N", "H"};
   std::string text = "Carbon referencing checked (--reref) on " + std::to_string(o.helix) + " helix and " +
                      std::to_string(o.strand) + " strand residues:";
-  char buf[96];
+  char buf[160];
   bool first = true;
+  // Without a residue that has both CA and CB nothing can be told helix or
+  // strand, whatever the number of residues.
+  const char *why =
+      o.with_ca_and_cb == 0 ? "no residue has both CA and CB shifts, which tell helix from strand" : nullptr;
   for (Column c : {CA, CB, CO}) {
-    if (o.applied[c])
+    if (why)
+      std::snprintf(buf, sizeof buf, " %s not corrected (%s)", kName[c], why);
+    else if (o.applied[c])
       std::snprintf(buf, sizeof buf, " %s offset %+.2f ppm, subtracted", kName[c], o.offset[c]);
     else if (o.estimated[c])
       std::snprintf(buf, sizeof buf, " %s offset %+.2f ppm, under %.2f, left", kName[c], o.offset[c], kMinOffset);

@@ -17,6 +17,7 @@ struct CarbonOffsets {
   std::array<bool, kColumns> applied{};  // estimated and at least kMinOffset
   std::array<int, kColumns> used{};      // residues behind each estimate
   int helix = 0, strand = 0;             // residues recognised as helix / strand
+  int with_ca_and_cb = 0;                // residues that could be recognised at all
 };
 
 // Residues that need no reference: those whose CA and CB deviations from the

@@ -45,11 +45,22 @@ class Parser {
     Document doc;
     doc.file = file_;
     doc.source = source_;
-    Token first = lexer_.next();
+    const Token &first = lexer_.peek();
     if (first.kind == TokenKind::End) throw Error(file_, first.line, "not a STAR file: it holds no data_ block");
-    if (first.kind != TokenKind::DataHeading)
+    if (first.kind == TokenKind::DataHeading) {
+      doc.blocks.push_back(Block{std::string(first.text), first.line, Frame{}, {}});
+      lexer_.next();
+    } else if (first.kind == TokenKind::Tag || first.kind == TokenKind::LoopStart ||
+               first.kind == TokenKind::SaveHeading) {
+      // Some programs export bare loops (a lone _Atom_chem_shift loop):
+      // they are read as the one block of the file.
+      const std::string name = implicit_block_name();
+      doc.notes.push_back(file_ + ":" + std::to_string(first.line) + ": no data_ block heading before " +
+                          describe(first) + "; read as if the file began with data_" + name);
+      doc.blocks.push_back(Block{name, first.line, Frame{}, {}});
+    } else {
       throw Error(file_, first.line, "not a STAR file: expected a data_ block heading, found " + describe(first));
-    doc.blocks.push_back(Block{std::string(first.text), first.line, Frame{}, {}});
+    }
     Block *block = &doc.blocks.back();
     Frame *frame = nullptr;  // the open save frame
 
@@ -94,6 +105,17 @@ class Parser {
   }
 
  private:
+  // The file's name without folders and extension, which is what a block
+  // heading usually says.
+  std::string implicit_block_name() const {
+    std::string name = file_.substr(file_.find_last_of('/') + 1);
+    if (const std::size_t dot = name.find('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+    std::string clean;
+    for (char c : name)
+      if (static_cast<unsigned char>(c) > ' ' && c != '<' && c != '>') clean += c;
+    return clean.empty() ? "entry" : clean;
+  }
+
   Error unclosed(const Frame &frame, const std::string &found) {
     return Error(file_, frame.line,
                  "save frame save_" + excerpt(frame.name) + " is not closed by save_ before " + found);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "io/message_text.h"
 #include "star_lexer.hpp"
 
 namespace star {
@@ -24,13 +25,7 @@ std::string located(const std::string &file, int line, const std::string &proble
 Error::Error(const std::string &file, int line, const std::string &problem)
     : std::runtime_error(located(file, line, problem)), line_(line), problem_(problem) {}
 
-std::string excerpt(std::string_view s) {
-  constexpr std::size_t limit = 40;
-  std::string out(s.substr(0, limit));
-  for (char &c : out)
-    if (std::iscntrl(static_cast<unsigned char>(c))) c = '?';
-  return s.size() <= limit ? out : out + "...";
-}
+std::string excerpt(std::string_view s) { return io::excerpt(s); }
 
 bool same_tag(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -79,7 +74,10 @@ bool read_rest(std::FILE *in, std::string &text) {
   char chunk[65536];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-    if (text.size() + n > Source::max_size) return false;
+    if (text.size() + n > Source::max_size) {
+      errno = EFBIG;
+      return false;
+    }
     text.append(chunk, n);
   }
   return !std::ferror(in);
@@ -90,11 +88,11 @@ bool read_rest(std::FILE *in, std::string &text) {
 Document read_file(const std::string &path) {
   auto source = std::make_shared<Source>();
   if (path == "-") {
-    if (!read_rest(stdin, source->text)) throw Error("<stdin>", 0, "cannot read standard input");
+    if (!read_rest(stdin, source->text)) throw Error("<stdin>", 0, std::string("cannot read: ") + std::strerror(errno));
     return parse(std::move(source), "<stdin>");
   }
   std::FILE *in = std::fopen(path.c_str(), "rb");
-  if (!in) throw Error(path, 0, std::string("cannot open: ") + std::strerror(errno));
+  if (!in) throw Error(path, 0, std::string("cannot read: ") + std::strerror(errno));
   struct stat st {};
   if (fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
     std::fclose(in);
@@ -111,8 +109,9 @@ Document read_file(const std::string &path) {
     source->text.resize(std::fread(source->text.data(), 1, source->text.size(), in));
   }
   ok = read_rest(in, source->text);
+  const int error = errno;
   std::fclose(in);
-  if (!ok) throw Error(path, 0, "cannot read the file");
+  if (!ok) throw Error(path, 0, std::string("cannot read: ") + std::strerror(error));
   return parse(std::move(source), path);
 }
 

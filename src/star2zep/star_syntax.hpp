@@ -97,9 +97,12 @@ struct Document {
   std::string file;  // the name used in messages
   std::vector<Block> blocks;
   std::shared_ptr<const Source> source;  // what the values point into
+  // What the reader assumed, as "FILE:LINE: note" (a missing data_ heading).
+  std::vector<std::string> notes;
 };
 
-// Input text as messages show it: at most 40 characters, control bytes as '?'.
+// Input text as messages show it: at most 40 bytes, control characters and
+// invalid UTF-8 escaped (io::excerpt).
 std::string excerpt(std::string_view s);
 
 // STAR tags are not case sensitive.

@@ -161,7 +161,8 @@ TEST(StarReader, MissingFileIsAnErrorNamingIt) {
     star::read_file("/nonexistent/entry.str");
     FAIL() << "no error";
   } catch (const star::Error &e) {
-    EXPECT_EQ(std::string(e.what()).rfind("/nonexistent/entry.str: cannot open", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("/nonexistent/entry.str: cannot read: No such file or directory", 0), 0u)
+        << e.what();
   }
 }
 
