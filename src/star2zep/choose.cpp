@@ -3,7 +3,8 @@
 // Without a choice the first list is taken, and in it the first entity (by
 // ID) that has shifts there, and the first of that entity's assemblies with
 // shifts. Whenever the entry offers more, a note says what exists and which
-// option picks another.
+// option picks another. A NEF file's entities are its chains, taken in the
+// order of its sequence and chosen with --assembly (or --entity) CHAIN.
 #include "choose.hpp"
 
 #include <algorithm>
@@ -66,7 +67,14 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
   }
   std::vector<std::size_t> order(pairs.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const bool nef = entry.dictionary == "NEF";
+  const auto chain_rank = [&](const std::string &id) {
+    std::size_t i = 0;
+    while (i < entry.entities.size() && entry.entities[i].id != id) ++i;
+    return i;
+  };
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (nef && pairs[a].first != pairs[b].first) return chain_rank(pairs[a].first) < chain_rank(pairs[b].first);
     if (pairs[a].first != pairs[b].first) return id_less(pairs[a].first, pairs[b].first);
     return id_less(pairs[a].second, pairs[b].second);
   });
@@ -84,6 +92,10 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
       std::sort(ids.begin(), ids.end(), id_less);
       ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
       std::string all;
+      if (nef) {  // chains in the order of the sequence
+        for (const Assembly &x : entry.assemblies) all += (all.empty() ? "" : ", ") + x.id;
+        throw star::Error(entry.file, 0, "no chain '" + choice.assembly + "'; the file has " + all);
+      }
       for (const std::string &id : ids) all += (all.empty() ? "" : ", ") + id;
       throw star::Error(
           entry.file, 0,
@@ -112,9 +124,14 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
     chosen = &i;
     break;
   }
+  if (!chosen && nef && pairs.empty())
+    throw star::Error(entry.file, sel.list->line,
+                      "list " + sel.list->id + " holds no shifts for a chain of the sequence" +
+                          (sel.list->notes.empty() ? std::string() : " (" + sel.list->notes.front() + ")"));
   if (!chosen) {
-    const std::string what =
-        !choice.assembly.empty() ? "entity assembly " + choice.assembly : "entity " + entity_label(entry, entity_id);
+    const std::string what = nef ? "chain " + (choice.assembly.empty() ? entity_id : choice.assembly)
+                             : !choice.assembly.empty() ? "entity assembly " + choice.assembly
+                                                        : "entity " + entity_label(entry, entity_id);
     throw star::Error(entry.file, sel.list->line, "list " + sel.list->id + " holds no shifts for " + what);
   }
   sel.entity_id = pairs[*chosen].first;
@@ -137,8 +154,12 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
                 : n    ? std::to_string(n) + " shifts"
                        : std::string("no shifts"));
       }
-      notes.push_back(std::to_string(ids.size()) + " entities (list " + sel.list->id + "): " + all +
-                      "; converting entity " + sel.entity_id + " (choose with --entity ID)");
+      if (nef)
+        notes.push_back(std::to_string(ids.size()) + " chains (list " + sel.list->id + "): " + all +
+                        "; converting chain " + sel.entity_id + " (choose with --assembly CHAIN)");
+      else
+        notes.push_back(std::to_string(ids.size()) + " entities (list " + sel.list->id + "): " + all +
+                        "; converting entity " + sel.entity_id + " (choose with --entity ID)");
     }
   }
   if (choice.assembly.empty()) {

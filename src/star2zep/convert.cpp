@@ -2,7 +2,8 @@
 // sequence, in sequence order, with HA, CA, CO (the carbonyl carbon, atom C),
 // CB, N and the amide proton H (written HN by some entries). Glycine has two
 // alpha protons, HA2 and HA3; ZEP takes their mean, or the one that is
-// assigned.
+// assigned. NEF names the pair HAx and HAy when they are not told apart, and
+// HA% when one shift stands for both.
 #include "convert.hpp"
 
 #include <algorithm>
@@ -26,15 +27,19 @@ struct Atoms {
 
   void put(std::string_view atom, double v) {
     const std::string a = upper(std::string(atom));
-    std::optional<double> *slot = a == "HA"               ? &ha
-                                  : a == "HA2"            ? &ha2
-                                  : a == "HA3"            ? &ha3
-                                  : a == "CA"             ? &ca
-                                  : a == "C"              ? &c
-                                  : a == "CB"             ? &cb
-                                  : a == "N"              ? &n
-                                  : a == "H" || a == "HN" ? &h
-                                                          : nullptr;
+    if (a == "HA%") {
+      put("HA2", v);
+      put("HA3", v);
+    }
+    std::optional<double> *slot = a == "HA"                  ? &ha
+                                  : a == "HA2" || a == "HAX" ? &ha2
+                                  : a == "HA3" || a == "HAY" ? &ha3
+                                  : a == "CA"                ? &ca
+                                  : a == "C"                 ? &c
+                                  : a == "CB"                ? &cb
+                                  : a == "N"                 ? &n
+                                  : a == "H" || a == "HN"    ? &h
+                                                             : nullptr;
     if (slot && !*slot) *slot = v;
   }
 
@@ -124,6 +129,10 @@ Table convert(const Entry &entry, const Choice &choice) {
   t.list_count = entry.lists.size();
   t.entity_count = entry.entities.size();
   t.author_numbering = choice.author_numbering;
+  t.nef = entry.dictionary == "NEF";
+  t.notes.insert(t.notes.end(), sel.list->notes.begin(), sel.list->notes.end());
+  if (sel.entity) t.notes.insert(t.notes.end(), sel.entity->notes.begin(), sel.entity->notes.end());
+  if (sel.entity && t.nef && !sel.entity->notes.empty()) t.renumbered = sel.entity->notes.front();
   const std::string what = "entity " + (sel.entity_id.empty() ? std::string("(unnamed)") : sel.entity_id);
 
   std::vector<const Shift *> shifts;

@@ -36,6 +36,8 @@ struct Table {
   std::string assembly_id;  // empty if the entry names none
   std::size_t list_count = 0, entity_count = 0;
   bool author_numbering = false;
+  bool nef = false;        // read from a NEF file: a data block, chains and sequence codes
+  std::string renumbered;  // NEF: why residues are numbered in sequence order; empty when by sequence code
   std::array<bool, kColumns> present{};  // columns with at least one shift
   std::vector<Row> rows;
   // What the user should know but that does not stop the conversion:

@@ -48,7 +48,10 @@ Entry read_entry(const star::Document &doc) {
   if (doc.blocks.empty()) throw star::Error(doc.file, 0, "not a STAR file: it holds no data_ block");
   const star::Block &block = doc.blocks.front();
   entry.line = block.line;
-  if (has_shift_loop(block, detail::is_v31_shift_loop)) {
+  if (detail::is_nef(block)) {
+    entry.dictionary = "NEF";
+    detail::read_nef(block, doc.file, entry);
+  } else if (has_shift_loop(block, detail::is_v31_shift_loop)) {
     entry.dictionary = "3.1";
     detail::read_v31(block, doc.file, entry);
   } else if (has_shift_loop(block, detail::is_v21_shift_loop)) {

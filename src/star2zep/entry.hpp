@@ -30,9 +30,10 @@ struct Entity {
   std::string id;
   std::string name;
   int line = 0;
-  std::vector<Residue> sequence;  // empty when the entry gives none
-  bool all_disulfide = false;     // thiol state "all disulfide bound"
-  std::set<int> disulfide;        // residues that a recorded disulfide bond names
+  std::vector<Residue> sequence;   // empty when the entry gives none
+  bool all_disulfide = false;      // thiol state "all disulfide bound"
+  std::set<int> disulfide;         // residues that a recorded disulfide bond names
+  std::vector<std::string> notes;  // what the reader decided about it, told when it is converted
 };
 
 struct Assembly {
@@ -60,13 +61,14 @@ struct ShiftList {
   std::string frame;  // the save frame's name
   int line = 0;
   std::vector<Shift> shifts;
+  std::vector<std::string> notes;  // what the reader left out, told when the list is converted
 };
 
 struct Entry {
   std::string file;
   std::string id;
   std::string title;
-  std::string dictionary;  // "3.1" or "2.1"
+  std::string dictionary;  // "3.1", "2.1" or "NEF"
   int line = 0;            // of the data_ heading
   std::vector<ShiftList> lists;
   std::vector<Entity> entities;
@@ -92,6 +94,9 @@ namespace detail {
 // The two dictionaries; each fills everything but file, line and dictionary.
 void read_v31(const star::Block &block, const std::string &file, Entry &entry);
 void read_v21(const star::Block &block, const std::string &file, Entry &entry);
+// NEF: each chain is an entity and its one assembly, both named by the chain code.
+void read_nef(const star::Block &block, const std::string &file, Entry &entry);
+bool is_nef(const star::Block &block);
 
 bool is_v31_shift_loop(const star::Loop &loop);
 bool is_v21_shift_loop(const star::Loop &loop);

@@ -24,7 +24,7 @@ const char *usage_text() {
   return "Usage: star2zep ENTRY [-o OUT] [--list ID] [--entity ID | --assembly ID] [--author-numbering] [--reref]\n"
          "\n"
          "Converts the assigned backbone chemical shifts of a BMRB NMR-STAR entry (3.1 or 2.1)\n"
-         "into a ZEP shift data file. ENTRY may be - for standard input.\n"
+         "or a NEF file into a ZEP shift data file. ENTRY may be - for standard input.\n"
          "\n"
          "  -o, --output OUT    write to OUT instead of standard output\n"
          "  --list ID           the assigned chemical shift list to convert (default: the first)\n"
@@ -35,6 +35,11 @@ const char *usage_text() {
          "                      shifts themselves, subtract them and state them in the preamble\n"
          "  -h, --help          show this help\n"
          "  --version           show the version\n"
+         "\n"
+         "In a NEF file, --list takes the shift list's save frame name (or what follows\n"
+         "nef_chemical_shift_list_), --assembly (or --entity) takes a chain_code, by default\n"
+         "the first chain of the sequence with shifts, and residues are numbered by their\n"
+         "sequence_code.\n"
          "\n"
          "Exit status: 0 converted, 1 bad input or output, 2 bad command line.\n";
 }

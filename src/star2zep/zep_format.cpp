@@ -56,11 +56,18 @@ std::string format_zep(const Table &t, const std::string &source) {
   std::string out;
   const std::string title = one_line(t.title);
   // A fixed first word keeps any title from starting the line with "#".
-  out += "Entry " + one_line(t.entry_id) + (title.empty() ? "" : ": " + title) + "\n";
-  out += "Shift list " + named(t.list_id, t.list_frame) + ", entity " +
-         (t.entity_id.empty() ? std::string("(unnamed)") : named(t.entity_id, t.entity_name));
-  if (!t.assembly_id.empty()) out += ", entity assembly " + one_line(t.assembly_id);
-  out += t.author_numbering ? "; residue numbers of the authors.\n" : "; residue numbers as in the entry.\n";
+  if (t.nef) {
+    out += "NEF data block " + one_line(t.entry_id) + (title.empty() ? "" : ", " + title) + "\n";
+    out += "Shift list " + one_line(t.list_frame.empty() ? t.list_id : t.list_frame) + ", chain " +
+           one_line(t.entity_id) + "; " +
+           (t.renumbered.empty() ? "residue numbers are the sequence codes" : one_line(t.renumbered, 400)) + ".\n";
+  } else {
+    out += "Entry " + one_line(t.entry_id) + (title.empty() ? "" : ": " + title) + "\n";
+    out += "Shift list " + named(t.list_id, t.list_frame) + ", entity " +
+           (t.entity_id.empty() ? std::string("(unnamed)") : named(t.entity_id, t.entity_name));
+    if (!t.assembly_id.empty()) out += ", entity assembly " + one_line(t.assembly_id);
+    out += t.author_numbering ? "; residue numbers of the authors.\n" : "; residue numbers as in the entry.\n";
+  }
   out += "Converted by star2zep from " + one_line(base_name(source)) +
          "; a shift of 0.000 was not assigned. Shifts in ppm.\n";
   for (const std::string &line : t.preamble) out += one_line(line, 400) + "\n";
