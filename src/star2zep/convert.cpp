@@ -1,7 +1,8 @@
 // Lays the chosen shifts out as ZEP rows: one per residue of the entity's
-// sequence, in sequence order, with HA, CA, CO (the carbonyl carbon, atom C)
-// and CB. Glycine has two alpha protons, HA2 and HA3; ZEP takes their mean,
-// or the one that is assigned.
+// sequence, in sequence order, with HA, CA, CO (the carbonyl carbon, atom C),
+// CB, N and the amide proton H (written HN by some entries). Glycine has two
+// alpha protons, HA2 and HA3; ZEP takes their mean, or the one that is
+// assigned.
 #include "convert.hpp"
 
 #include "choose.hpp"
@@ -21,13 +22,14 @@ using detail::upper;
 // The atoms ZEP reads, as assigned for one residue. The first shift listed
 // for an atom is kept.
 struct Atoms {
-    std::optional<double> ha, ha2, ha3, ca, c, cb;
+    std::optional<double> ha, ha2, ha3, ca, c, cb, n, h;
 
     void put(const std::string& atom, double v)
     {
         const std::string a = upper(atom);
         std::optional<double>* slot = a == "HA" ? &ha : a == "HA2" ? &ha2 : a == "HA3" ? &ha3
-                                    : a == "CA" ? &ca : a == "C"   ? &c   : a == "CB"  ? &cb : nullptr;
+                                    : a == "CA" ? &ca : a == "C"   ? &c   : a == "CB"  ? &cb
+                                    : a == "N"  ? &n  : a == "H" || a == "HN" ? &h : nullptr;
         if (slot && !*slot) *slot = v;
     }
 
@@ -169,11 +171,14 @@ Table convert(const Entry& entry, const Choice& choice)
         row.shift[CA] = atoms[i].ca.value_or(0);
         row.shift[CO] = atoms[i].c.value_or(0);
         row.shift[CB] = atoms[i].cb.value_or(0);
+        row.shift[N] = atoms[i].n.value_or(0);
+        row.shift[HN] = atoms[i].h.value_or(0);
         for (int c = 0; c < kColumns; ++c)
             if (row.shift[c] != 0) t.present[c] = true;
         t.rows.push_back(row);
     }
-    if (std::none_of(t.present.begin(), t.present.end(), [](bool b) { return b; }))
+    // N and H alone give zep nothing to read.
+    if (std::none_of(t.present.begin(), t.present.begin() + kZepColumns, [](bool b) { return b; }))
         throw star::Error(entry.file, sel.list->line,
                           "list " + t.list_id + " holds no HA, CA, C or CB shift for " + what);
     return t;

@@ -16,8 +16,11 @@ struct Choice {
     bool author_numbering = false;
 };
 
-// ZEP's columns, in the order its header names them.
-enum Column { HA, CA, CO, CB, kColumns };
+// The columns of the data file, in the order its header names them: the four
+// that zep reads, then the amide nitrogen and proton, which zep skips and
+// the learnt model reads.
+enum Column { HA, CA, CO, CB, N, HN, kColumns };
+constexpr int kZepColumns = CB + 1;
 
 struct Row {
     int number = 0;

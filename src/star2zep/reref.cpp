@@ -105,7 +105,7 @@ CarbonOffsets estimate_carbon_offsets(const Table& table)
 
 std::string describe(const CarbonOffsets& o)
 {
-    static const char* const kName[kColumns] = {"HA", "CA", "CO", "CB"};
+    static const char* const kName[kColumns] = {"HA", "CA", "CO", "CB", "N", "H"};
     std::string text = "Carbon referencing checked (--reref) on " + std::to_string(o.helix) + " helix and " +
                        std::to_string(o.strand) + " strand residues:";
     char buf[96];

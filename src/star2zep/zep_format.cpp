@@ -5,7 +5,7 @@
 //       1 M    4.192   55.050  173.140   33.140
 //
 // Only the columns that hold a shift are named, always in the order HA CA CO
-// CB. A row is the residue number, the one-letter code and a value per
+// CB N H (zep reads the first four and skips the amide N and H). A row is the residue number, the one-letter code and a value per
 // column, 0.000 where nothing is assigned. ZEP splits lines at white space
 // and takes at most 255 characters a token, so the free text from the entry
 // (title, names) is put on one line and cut to fit.
@@ -17,7 +17,7 @@
 namespace star2zep {
 namespace {
 
-constexpr const char* kColumnName[kColumns] = {"HA", "CA", "CO", "CB"};
+constexpr const char* kColumnName[kColumns] = {"HA", "CA", "CO", "CB", "N", "H"};
 
 // Entry text on one line: white space runs become one space, long words are
 // cut, and the whole is kept short enough to read.

@@ -66,7 +66,7 @@ TEST(Convert, BothDictionariesGiveTheSameRows)
         EXPECT_DOUBLE_EQ(t.rows[1].shift[CB], 40.20);
         EXPECT_DOUBLE_EQ(t.rows[2].shift[HA], 3.95);
         EXPECT_DOUBLE_EQ(t.rows[3].shift[CA], 56.00);
-        EXPECT_EQ(t.rows[4].shift, (std::array<double, kColumns>{0, 0, 0, 0}));
+        EXPECT_EQ(t.rows[4].shift, (std::array<double, kColumns>{0, 0, 0, 0, 0, 0}));
         EXPECT_DOUBLE_EQ(t.rows[6].shift[CA], 50.00);
         EXPECT_EQ(t.entry_id, "99999");
         EXPECT_EQ(t.entity_name, "test protein");
@@ -107,14 +107,28 @@ TEST(Convert, WritesOnlyColumnsThatHoldAShift)
               "residue numbers as in the entry.\n"
               "Converted by star2zep from t.str; a shift of 0.000 was not assigned. Shifts in ppm.\n"
               "\n"
-              "# RES CA CB\n"
-              "    1 M    0.000   33.100\n"
-              "    2 B    0.000    0.000\n"
-              "    3 G   45.123    0.000\n"
-              "    4 M    0.000    0.000\n"
-              "    5 B    0.000    0.000\n"
-              "    6 C    0.000    0.000\n"
-              "    7 O    0.000    0.000\n");
+              "# RES CA CB N\n"
+              "    1 M    0.000   33.100    0.000\n"
+              "    2 B    0.000    0.000  120.000\n"
+              "    3 G   45.123    0.000    0.000\n"
+              "    4 M    0.000    0.000    0.000\n"
+              "    5 B    0.000    0.000    0.000\n"
+              "    6 C    0.000    0.000    0.000\n"
+              "    7 O    0.000    0.000    0.000\n");
+}
+
+TEST(Convert, AmideNitrogenAndProtonFollowTheFourColumns)
+{
+    // The amide proton is H in most entries and HN in some; the first one
+    // listed wins, as for every atom.
+    const Table t = table_from(v31_entry("1 1 1 MET H 8.30 . 1 1 1 MET N 121.5 . 1 1 1 MET HA 4.1 . "
+                                         "1 1 3 GLY HN 8.55 . 1 1 3 GLY H 9.0 . 1 1 3 GLY N 109.2 ."));
+    EXPECT_DOUBLE_EQ(t.rows[0].shift[N], 121.5);
+    EXPECT_DOUBLE_EQ(t.rows[0].shift[HN], 8.30);
+    EXPECT_DOUBLE_EQ(t.rows[2].shift[HN], 8.55);
+    EXPECT_DOUBLE_EQ(t.rows[2].shift[N], 109.2);
+    const std::string out = format_zep(t, "t.str");
+    EXPECT_NE(out.find("# RES HA N H\n    1 M    4.100  121.500    8.300\n"), std::string::npos) << out;
 }
 
 TEST(Convert, PreambleCannotStartAHeaderAndKeepsTokensShort)

@@ -55,7 +55,7 @@ TEST(RealEntries, AgreeWithTheIndependentExtraction)
             SCOPED_TRACE("residue " + std::to_string(ref[i].number));
             ASSERT_EQ(row.number, ref[i].number);
             EXPECT_EQ(row.code == 'B' ? 'C' : row.code, ref[i].code);
-            for (int c = 0; c < kColumns; ++c) {
+            for (int c = 0; c < kZepColumns; ++c) {
                 if (ref[i].shift[c] == ".") {
                     EXPECT_EQ(row.shift[c], 0.0) << "column " << c;
                 } else {
