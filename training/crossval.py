@@ -139,8 +139,9 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True)
     ap.add_argument("--out", help="the document to write the section into (docs/accuracy.md)")
-    ap.add_argument("--kinds", default="one-hot")
+    ap.add_argument("--kinds", default="propensity")
     ap.add_argument("--lambda", dest="lam", default=None)
+    ap.add_argument("--summary", help="a file for the one-line summary that goes into the model's provenance")
     ap.add_argument("--quick", action="store_true", help="only the full inputs, no nucleus removed")
     ap.add_argument("--command", default="training/crossval.sh")
     args = ap.parse_args()
@@ -219,6 +220,13 @@ def main():
     text = render(args, prots, fold_of, dssp, fixed, results, removals, dssp_tally)
     if args.out:
         replace_section(args.out, text)
+    if args.summary and not args.quick:
+        four = results["no N, H (four nuclei)"][1]
+        with open(args.summary, "w") as f:
+            f.write("Q3 %s%% with N and H, %s%% with the four nuclei alone, over %d residues of %d proteins "
+                    "(5 folds by protein; zep's consensus %s%% on its %d residues)\n"
+                    % (pct(results["none"][1].q3()), pct(four.q3()), results["none"][1].total(),
+                       len(results["none"][1].per), pct(fixed.q3()), fixed.total()))
 
 
 def render(args, prots, fold_of, dssp, fixed, results, removals, dssp_tally):
@@ -265,10 +273,31 @@ def render(args, prots, fold_of, dssp, fixed, results, removals, dssp_tally):
             s, e = results[label]
             w("| %s | %d | %d | %s | %s |" % (label, len(e.per), e.total(), pct(e.q3()), pct(s.q3())))
         w("")
+    w("Choices, each made on this cross-validation (figures on the fixed algorithm's residues, with N "
+      "and H / with the four nuclei alone; static, rerun the named command to check them):\n")
+    for row in CHOICES:
+        w("- " + row)
+    w("")
     w("Per fold (zep-prob Q3 over all residues of the fold): " + ", ".join(
         "%d: %s" % (k, pct(fold_q3(every, fold_of, k))) for k in range(common.NFOLDS)) + ".\n")
     w(END)
     return "\n".join(out) + "\n"
+
+
+# How the shipped configuration was chosen, from runs of this script (static figures).
+CHOICES = [
+    "the kind of residue as the helix and strand log-odds of each window residue's kind (`--kinds "
+    "propensity`: 84.2% / 82.6%) rather than the one-hot of residue i's kind (`--kinds one-hot`: "
+    "83.8% / 81.6%);",
+    "the L2 strength of each weight set chosen by an inner 5-fold cross-validation by protein on "
+    "log-loss inside the training proteins (one-hot kinds with a fixed strength of 0.001: "
+    "83.7% / 81.7%);",
+    "the six-nuclei weights only for files with both N and H columns: with the six-nuclei weights, "
+    "a file without its H column scored 76.8% and one without N 81.5%, the four-nuclei weights "
+    "81.7% (one-hot kinds, strength 0.001).",
+    "Not taken over from the study this model follows: a second stage over the first stage's "
+    "probabilities (reported to leave the agreement flat), not tried here.",
+]
 
 
 def fold_q3(t, fold_of, k):

@@ -42,7 +42,6 @@ struct Protein {
   std::vector<Residue> residues;  // in file order
   bool present[NUM_NUCLEI] = {};  // the data file has the nucleus's column
   std::map<int, int> byNumber;    // residue number -> first position with it
-  bool amide() const { return present[NUC_N] || present[NUC_H]; }
 };
 
 // One weight set: the layout (how many nuclei) and, per input and for the
@@ -75,7 +74,7 @@ void inputs_of(const Model &m, const Protein &p, int i, int nuclei, double *out)
 bool shift_counts(const Residue &r, int nucleus);
 
 // Probabilities of H, B and C for every residue, with the weight set that
-// fits the file (six nuclei when it has N or H).
+// fits the file (six nuclei when it has both N and H columns).
 std::vector<std::vector<double>> probabilities(const Model &m, const Protein &p);
 const WeightSet &weight_set_for(const Model &m, const Protein &p);
 

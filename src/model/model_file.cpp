@@ -79,7 +79,8 @@ class Reader {
   }
 
   bool fail(const std::string &problem) {
-    error_ = std::string(path_) + ":" + std::to_string(number_) + ": " + problem;
+    // An empty file has no line 0: its problem is on line 1.
+    error_ = std::string(path_) + ":" + std::to_string(number_ > 0 ? number_ : 1) + ": " + problem;
     return false;
   }
 

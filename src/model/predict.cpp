@@ -7,7 +7,11 @@
 
 namespace model {
 
-const WeightSet &weight_set_for(const Model &m, const Protein &p) { return p.amide() ? m.six : m.four; }
+// Six nuclei only when both amide columns are there: the six-nuclei weights
+// lean on H, and with a whole column missing they do worse than the four.
+const WeightSet &weight_set_for(const Model &m, const Protein &p) {
+  return p.present[NUC_N] && p.present[NUC_H] ? m.six : m.four;
+}
 
 std::vector<std::vector<double>> probabilities(const Model &m, const Protein &p) {
   const WeightSet &set = weight_set_for(m, p);

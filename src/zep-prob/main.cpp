@@ -155,7 +155,7 @@ int main(int argc, char **argv) {
   model::read_protein(protein);
   bool anyNucleus = false;
   for (bool present : protein.present) anyNucleus = anyNucleus || present;
-  if (!anyNucleus) fail(dataName, "the header names none of the columns HA, CA, CO, CB, N, H");
+  if (!anyNucleus) fail(dataName, "no column HA, CA, CO, CB, N or H (no header line, or none of these names in it)");
   if (protein.residues.empty()) fail(dataName, "no residues");
 
   ProbResult result{&protein, model::probabilities(m, protein), {}};

@@ -9,7 +9,7 @@ seconds=${FUZZ_SECONDS:-60}
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZEP_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-targets=(fuzz_read_data fuzz_read_table fuzz_whole_run)
+targets=(fuzz_read_data fuzz_read_table fuzz_whole_run fuzz_read_model)
 if grep -q '^fuzz_star:' <(cmake --build "$build" --target help 2>/dev/null | sed 's/^\.\.\. //; s/$/:/'); then
   targets+=(fuzz_star)
 fi
@@ -20,6 +20,7 @@ corpus_of() {
     fuzz_read_data | fuzz_whole_run) echo data ;;
     fuzz_read_table) echo table ;;
     fuzz_star) echo star ;;
+    fuzz_read_model) echo model ;;
   esac
 }
 

@@ -33,7 +33,8 @@ RunResult read_data_in_child(const std::string &text) {
   });
 }
 
-const std::string CAPACITY = general_error("read_data", "MAX_RES_NUM exceeded.  \nChange the value in main then recompile");
+const std::string CAPACITY =
+    general_error("read_data", "MAX_RES_NUM exceeded.  \nChange the value in main then recompile");
 
 // What record k of the tables should hold: HA's master fields, and aa,
 // resNum and shift in every present nucleus's table (shift[] in the order
@@ -203,7 +204,10 @@ TEST(ReadData, ColumnPositions) {
        2,
        {-1, -1, 0, -1},
        {{0, -1, "G", 5, {0, 0, 170.0, 0}}, {1, 2, "S", 15, {0, 0, 171.0, 0}}, {2, 2, "S", 15, {0, 0, 171.0, 0}}}},
-      {"a sign alone is a column name", "# RES - HA\n1 A 9.0 4.0\n", 1, {1, -1, -1, -1},
+      {"a sign alone is a column name",
+       "# RES - HA\n1 A 9.0 4.0\n",
+       1,
+       {1, -1, -1, -1},
        {{0, 1, "A", 0, {4.0, 0, 0, 0}}, {1, 1, "A", 0, {4.0, 0, 0, 0}}}},
       {"header found after preamble lines with # glued or inside",
        "#comment\nsome # text\n  # RES CB\n1 A 19.0\n",
@@ -274,12 +278,17 @@ TEST(ReadData, RecordsAndTheClosingRecord) {
        "# RES HA CA CO CB\n1 A 0.0 -0 0e5 .000\n2 C 4.5e0 +55 1.75E2 +.5\n",
        2,
        {0, 1, 2, 3},
-       {{0, 1, "A", 0, {0.0, 0.0, 0.0, 0.0}}, {1, 2, "C", 1, {4.5, 55.0, 175.0, 0.5}}, {2, 2, "C", 1, {0.5, 0.5, 0.5, 0.5}}}},
+       {{0, 1, "A", 0, {0.0, 0.0, 0.0, 0.0}},
+        {1, 2, "C", 1, {4.5, 55.0, 175.0, 0.5}},
+        {2, 2, "C", 1, {0.5, 0.5, 0.5, 0.5}}}},
       {"residue numbers are stored as read, unordered and repeated",
        "# RES HA\n5 A 4.0\n2 C 4.1\n5 D 4.2\n",
        3,
        {0, -1, -1, -1},
-       {{0, 5, "A", 0, {4.0, 0, 0, 0}}, {1, 2, "C", 1, {4.1, 0, 0, 0}}, {2, 5, "D", 2, {4.2, 0, 0, 0}}, {3, 5, "D", 2, {4.2, 0, 0, 0}}}},
+       {{0, 5, "A", 0, {4.0, 0, 0, 0}},
+        {1, 2, "C", 1, {4.1, 0, 0, 0}},
+        {2, 5, "D", 2, {4.2, 0, 0, 0}},
+        {3, 5, "D", 2, {4.2, 0, 0, 0}}}},
       {"only a CB column: HA gets the numbers and names, not aa or shift",
        "# RES CB\n1 A 19.0\n2 K 33.0\n",
        2,
@@ -289,7 +298,9 @@ TEST(ReadData, RecordsAndTheClosingRecord) {
        "# RES CA CO\n1 Y 58.0 175.0\n2 T 62.0 174.0\n",
        2,
        {-1, 0, 1, -1},
-       {{0, 1, "Y", 19, {0, 58.0, 175.0, 0}}, {1, 2, "T", 16, {0, 62.0, 174.0, 0}}, {2, 2, "T", 16, {0, 174.0, 174.0, 0}}}},
+       {{0, 1, "Y", 19, {0, 58.0, 175.0, 0}},
+        {1, 2, "T", 16, {0, 62.0, 174.0, 0}},
+        {2, 2, "T", 16, {0, 174.0, 174.0, 0}}}},
       {"no recognised nucleus: nothing is written, not even HA's master fields",
        "# RES N\n1 A 120.0\n2 C 121.0\n",
        2,
@@ -309,12 +320,18 @@ TEST(ReadData, PreambleRestOfLineIsDiscardedIn254CharacterPieces) {
   // characters at a time; what follows a cut is read as a new line.
   auto text = [](int ys) { return "p " + std::string(ys, 'y') + " # RES HA\n1 A 4.0\n"; };
   // " " + 253 y is exactly 254 characters: the next token is "#", the header.
-  check_case({"rest cut right before #", text(253), 1, {0, -1, -1, -1},
+  check_case({"rest cut right before #",
+              text(253),
+              1,
+              {0, -1, -1, -1},
               {{0, 1, "A", 0, {4.0, 0, 0, 0}}, {1, 1, "A", 0, {4.0, 0, 0, 0}}}});
   // One more y: the next token is that "y", whose line (with the #) is discarded.
   check_case({"rest cut one character later", text(254), -1, {-1, -1, -1, -1}, {}});
   // A header line longer than 254 characters is read item by item, not cut.
-  check_case({"long header line", "# RES HA" + std::string(300, ' ') + "CA\n1 A 4.0 50.0\n", 1, {0, 1, -1, -1},
+  check_case({"long header line",
+              "# RES HA" + std::string(300, ' ') + "CA\n1 A 4.0 50.0\n",
+              1,
+              {0, 1, -1, -1},
               {{0, 1, "A", 0, {4.0, 50.0, 0, 0}}, {1, 1, "A", 0, {50.0, 50.0, 0, 0}}}});
 }
 
@@ -322,8 +339,43 @@ TEST(ReadData, ADiscardedColumnMayHoldWordsThatAreNoNumbers) {
   // "NA" can begin a number ("NAN"): the scan consumes it and fails, so the
   // record stays in step. In a column that is read and discarded that harms
   // nothing; in a nucleus column it is a bad line (under Errors).
-  check_case({"NA in a discarded column", "# RES N HA\n1 A NA 4.0\n2 C 120.5 4.1\n", 2, {1, -1, -1, -1},
+  check_case({"NA in a discarded column",
+              "# RES N HA\n1 A NA 4.0\n2 C 120.5 4.1\n",
+              2,
+              {1, -1, -1, -1},
               {{0, 1, "A", 0, {4.0, 0, 0, 0}}, {1, 2, "C", 1, {4.1, 0, 0, 0}}, {2, 2, "C", 1, {4.1, 0, 0, 0}}}});
+}
+
+TEST(ReadData, AmideColumnsAreRecordedApartFromTheFourNuclei) {
+  // N and H land in their own tables for zep-prob; a value there that is
+  // not a number ("nan", which the scan reads) counts as not assigned, as a
+  // discarded column never failed a run.
+  fresh_state();
+  MemoryStream stream("# RES N HA H CA\n1 A 120.5 4.0 8.1 52.0\n2 P nan 4.1 0 63.0\n");
+  infp = stream.get();
+  read_data();
+  EXPECT_EQ(numData, 2);
+  EXPECT_EQ(Npos, 0);
+  EXPECT_EQ(HApos, 1);
+  EXPECT_EQ(Hpos, 2);
+  EXPECT_EQ(CApos, 3);
+  EXPECT_EQ(AmideN[0].shift, 120.5);
+  EXPECT_EQ(AmideN[1].shift, 0.0);
+  EXPECT_EQ(AmideH[0].shift, 8.1);
+  EXPECT_EQ(AmideH[1].resNum, 2);
+  EXPECT_EQ(AmideH[1].aa, 12);
+  EXPECT_EQ(CA[1].shift, 63.0);
+
+  // Only the amide columns: HA's master row stays as zep always left it.
+  fresh_state();
+  MemoryStream amideOnly("# RES N H\n5 A 120.5 8.1\n");
+  infp = amideOnly.get();
+  read_data();
+  EXPECT_EQ(numData, 1);
+  EXPECT_EQ(AmideN[0].resNum, 5);
+  EXPECT_EQ(HA[0].resNum, 0);
+  EXPECT_STREQ(HA[0].name, "");
+  EXPECT_EQ(nuclei_present(), 0);
 }
 
 TEST(ReadData, TheLastOf1000LinesWithoutValuesIsTheClosingRecord) {
@@ -403,8 +455,8 @@ TEST(ReadData, Errors) {
       {"no columns, bad residue number", "# RES\n1 A\n2 C\nD E\n", bad_line(1)},
       {"1000 residues", many_lines(1000), CAPACITY},
       {"a 256-character amino-acid token", H + "1 " + std::string(256, 'A') + " 4.0 50.0\n", TOO_LONG},
-      {"a 300-character amino-acid token on a later line", H + "1 A 4.0 50.0\n2 " + std::string(300, 'G') + " 4.1 51.0\n",
-       TOO_LONG},
+      {"a 300-character amino-acid token on a later line",
+       H + "1 A 4.0 50.0\n2 " + std::string(300, 'G') + " 4.1 51.0\n", TOO_LONG},
       {"a long first amino-acid token with no values after it", H + "1 " + std::string(256, 'A'), TOO_LONG},
       {"a long column name", "# RES HA " + std::string(256, 'N') + "\n1 A 4.0 1.0\n", TOO_LONG},
       {"a long column name right after the uninterpreted token", "# RES " + std::string(256, 'N') + "\n", TOO_LONG},
@@ -436,7 +488,9 @@ TEST(ReadData, TablesAreLeftAsTheyAreAtAnError) {
   RunResult r = run_in_child([&] {
     fresh_state();
     infp = stream.get();
-    atexit([] { printf("%d %s %g | %d %s %g\n", HA[0].resNum, HA[0].name, HA[0].shift, HA[1].resNum, HA[1].name, HA[1].shift); });
+    atexit([] {
+      printf("%d %s %g | %d %s %g\n", HA[0].resNum, HA[0].name, HA[0].shift, HA[1].resNum, HA[1].name, HA[1].shift);
+    });
     read_data();
   });
   EXPECT_EQ(r.err, bad_line(1));
