@@ -223,7 +223,8 @@ def main():
     if args.summary and not args.quick:
         four = results["no N, H (four nuclei)"][1]
         with open(args.summary, "w") as f:
-            f.write("Q3 %s%% with N and H, %s%% with the four nuclei alone, over %d residues of %d proteins "
+            f.write("Q3 %s%% with N and H where the entry has both, %s%% with the four nuclei alone, over %d "
+                    "residues of %d proteins "
                     "(5 folds by protein; zep's consensus %s%% on its %d residues)\n"
                     % (pct(results["none"][1].q3()), pct(four.q3()), results["none"][1].total(),
                        len(results["none"][1].per), pct(fixed.q3()), fixed.total()))
@@ -295,8 +296,7 @@ CHOICES = [
     "the six-nuclei weights only for files with both N and H columns: with the six-nuclei weights, "
     "a file without its H column scored 76.8% and one without N 81.5%, the four-nuclei weights "
     "81.7% (one-hot kinds, strength 0.001).",
-    "Not taken over from the study this model follows: a second stage over the first stage's "
-    "probabilities (reported to leave the agreement flat), not tried here.",
+    "Not tried: a second stage (a regression on the first stage's probabilities over i-4..i+4).",
 ]
 
 

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr double SCALES[model::NUM_NUCLEI] = {0.3, 1.8, 1.4, 1.8, 3.0, 0.5};
-constexpr double LAMBDAS[] = {1e-4, 3e-4, 1e-3, 3e-3, 1e-2};
+constexpr double LAMBDAS[] = {3e-4, 1e-3, 3e-3, 1e-2, 3e-2, 1e-1};
 constexpr int INNER_FOLDS = 5;
 constexpr int MIN_CENTER_VALUES = 10;  // fewer coil shifts of a kind: a wider pool
 
@@ -176,8 +176,6 @@ model::Model inputs_model(const std::vector<const Entry *> &train, model::KindIn
 // The L2 strength with the lowest held-out log-loss, by cross-validation
 // over groups of proteins inside the training proteins.
 double choose_lambda(const std::vector<const Entry *> &train, model::KindInputs kinds, int nuclei, std::string &table) {
-  std::map<std::string, int> groupIndex;
-  for (const Entry *e : train) groupIndex.emplace(e->group, static_cast<int>(groupIndex.size()));
   std::vector<int> foldOf;
   {
     // Groups are dealt round-robin in the order they first appear.

@@ -4,6 +4,7 @@
 // Neighbours are found by residue number, not by line, so a gap in the
 // numbering is a missing neighbour rather than a false one.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "model/model.h"
@@ -16,7 +17,11 @@ const char STATE_LETTERS[] = "HBC";
 
 namespace {
 
-std::string offset_text(int d) { return d < 0 ? std::to_string(d) : "+" + std::to_string(d); }
+std::string offset_text(int d) {
+  char text[16];
+  snprintf(text, sizeof text, "%+d", d);
+  return text;
+}
 
 }  // namespace
 
@@ -25,8 +30,8 @@ std::vector<std::string> input_names(int nuclei, KindInputs kinds) {
   for (int d = -WINDOW; d <= WINDOW; d++) {
     std::string at = offset_text(d);
     for (int j = 0; j < nuclei; j++) {
-      names.push_back(NUCLEUS_NAMES[j] + at);
-      names.push_back(NUCLEUS_NAMES[j] + at + ".missing");
+      names.push_back(std::string(NUCLEUS_NAMES[j]) += at);
+      names.push_back(std::string(NUCLEUS_NAMES[j]) += at + ".missing");
     }
     // Residue i itself always exists.
     if (d != 0) names.push_back(at + ".absent");
@@ -35,8 +40,8 @@ std::vector<std::string> input_names(int nuclei, KindInputs kinds) {
     for (int k = 0; k < NUM_ONE_HOT; k++) names.push_back(std::string("kind.") + KIND_LETTERS[k]);
   } else {
     for (int d = -WINDOW; d <= WINDOW; d++) {
-      names.push_back("helix-kind" + offset_text(d));
-      names.push_back("strand-kind" + offset_text(d));
+      names.push_back(std::string("helix-kind") += offset_text(d));
+      names.push_back(std::string("strand-kind") += offset_text(d));
     }
   }
   return names;

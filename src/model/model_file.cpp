@@ -31,6 +31,15 @@ namespace {
 constexpr const char *MAGIC = "zep-prob-model";
 constexpr int VERSION = 1;
 
+// Joins pieces of a message. (Appending, rather than a literal + a
+// temporary string, which GCC 12 at -O3 misreads as an overlapping copy.)
+template <class... Parts>
+std::string text(const Parts &...parts) {
+  std::string out;
+  (out += ... += parts);
+  return out;
+}
+
 // Input text in a message: printable ASCII as it is, anything else as
 // \xHH, and at most 40 characters of it.
 std::string escaped(const std::string &text) {
@@ -80,14 +89,14 @@ class Reader {
 
   bool fail(const std::string &problem) {
     // An empty file has no line 0: its problem is on line 1.
-    error_ = std::string(path_) + ":" + std::to_string(number_ > 0 ? number_ : 1) + ": " + problem;
+    error_ = text(path_, ":", std::to_string(number_ > 0 ? number_ : 1), ": ", problem);
     return false;
   }
 
   // The next line, which must exist; `what` names what was expected.
   bool expect_line(const char *what) {
     if (next()) return true;
-    return fail(std::string("the file ends where ") + what + " should follow");
+    return fail(text("the file ends where ", what, " should follow"));
   }
 
   // The current line: `label` (one or two words), then exactly `count`
@@ -96,16 +105,17 @@ class Reader {
     std::size_t words = label.find(' ') == std::string::npos ? 1 : 2;
     std::string head = tokens_.empty() ? std::string() : tokens_[0];
     if (words == 2 && tokens_.size() > 1) head += " " + tokens_[1];
-    if (head != label) return fail("expected \"" + label + "\", found \"" + escaped(head) + "\"");
+    if (head != label) return fail(text("expected \"", label, "\", found \"", escaped(head), "\""));
     if (tokens_.size() != count + words)
-      return fail("\"" + label + "\" needs " + std::to_string(count) + " numbers, found " +
-                  std::to_string(tokens_.size() - words));
+      return fail(text("\"", label, "\" needs ", std::to_string(count), " numbers, found ",
+                       std::to_string(tokens_.size() - words)));
     for (int i = 0; i < count; i++) {
       const std::string &t = tokens_[i + words];
       char *end = nullptr;
       double v = std::strtod(t.c_str(), &end);
-      if (end == t.c_str() || *end != '\0') return fail("\"" + escaped(t) + "\" is not a number");
-      if (!std::isfinite(v)) return fail("\"" + escaped(t) + "\" is not a finite number");
+      // The whole token, a zero byte in it included, must be the number.
+      if (end == t.c_str() || end != t.c_str() + t.size()) return fail(text("\"", escaped(t), "\" is not a number"));
+      if (!std::isfinite(v)) return fail(text("\"", escaped(t), "\" is not a finite number"));
       out[i] = v;
     }
     return true;
@@ -132,13 +142,13 @@ bool read_weights(Reader &r, Model &m, WeightSet &set, int nuclei) {
   double head[2];
   if (!r.numbers("weights", 2, head)) return false;
   if (head[0] != nuclei || head[1] != static_cast<double>(names.size()))
-    return r.fail("expected \"weights " + std::to_string(nuclei) + " " + std::to_string(names.size()) +
-                  "\": a layout this program does not know");
+    return r.fail(text("expected \"weights ", std::to_string(nuclei), " ", std::to_string(names.size()),
+                       "\": a layout this program does not know"));
   set.nuclei = nuclei;
   set.weights.assign((names.size() + 1) * NUM_STATES, 0.0);
   names.insert(names.begin(), "bias");
   for (std::size_t f = 0; f < names.size(); f++) {
-    if (!r.expect_line(("\"" + names[f] + "\"").c_str())) return false;
+    if (!r.expect_line(text("\"", names[f], "\"").c_str())) return false;
     if (!r.numbers(names[f], NUM_STATES, &set.weights[f * NUM_STATES])) return false;
   }
   return true;
@@ -157,7 +167,7 @@ bool read_model(std::FILE *in, const char *path, Model &m, std::string &error) {
   const auto &t = r.tokens();
   if (t.size() != 2 || t[0] != MAGIC) return r.fail("not a zep-prob model file (no \"zep-prob-model 1\" line)");
   if (t[1] != std::to_string(VERSION))
-    return r.fail("model file version \"" + escaped(t[1]) + "\" is not one this program knows (1)");
+    return r.fail(text("model file version \"", escaped(t[1]), "\" is not one this program knows (1)"));
 
   if (!r.expect_line("\"clip\"") || !r.numbers("clip", 1, &m.clip)) return false;
   if (!(m.clip > 0.0)) return r.fail("the clip must be positive");
@@ -176,18 +186,18 @@ bool read_model(std::FILE *in, const char *path, Model &m, std::string &error) {
 
   for (int k = 0; k < NUM_KINDS; k++) {
     std::string label = std::string("center ") + KIND_LETTERS[k];
-    if (!r.expect_line(("\"" + label + "\"").c_str()) || !r.numbers(label, NUM_NUCLEI, m.center[k])) return false;
+    if (!r.expect_line(text("\"", label, "\"").c_str()) || !r.numbers(label, NUM_NUCLEI, m.center[k])) return false;
   }
   if (m.kinds == KINDS_PROPENSITY) {
     for (int k = 0; k < NUM_KINDS; k++) {
       std::string label = std::string("propensity ") + KIND_LETTERS[k];
-      if (!r.expect_line(("\"" + label + "\"").c_str()) || !r.numbers(label, 2, m.propensity[k])) return false;
+      if (!r.expect_line(text("\"", label, "\"").c_str()) || !r.numbers(label, 2, m.propensity[k])) return false;
     }
   }
   if (!read_weights(r, m, m.four, 4) || !read_weights(r, m, m.six, 6)) return false;
   if (!r.expect_line("\"end\"")) return false;
   if (r.tokens().size() != 1 || r.first() != "end")
-    return r.fail("expected \"end\", found \"" + escaped(r.first()) + "\"");
+    return r.fail(text("expected \"end\", found \"", escaped(r.first()), "\""));
   if (r.next()) return r.fail("text after the \"end\" line");
   return true;
 }

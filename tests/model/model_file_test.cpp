@@ -97,6 +97,9 @@ TEST(ModelFile, DamagedFilesAreRefusedWithFileAndLine) {
   int lastRow = line_of(good, "end") - 1;
   int lines = line_of(good, "end");
   std::string cut = good.substr(0, good.find("kind.K") + 10);  // "kind.K 0.0", no line end
+  std::string zeroByte = good;
+  std::size_t at = zeroByte.find("center G");
+  zeroByte.replace(at, zeroByte.find('\n', at) - at, std::string("center G 1 2 3 4 5 6\0x", 22));
   struct Case {
     const char *name;
     std::string text;
@@ -126,6 +129,8 @@ TEST(ModelFile, DamagedFilesAreRefusedWithFileAndLine) {
        "zep.model:" + std::to_string(weights4 + 2) + ": expected \"HA-3\", found \"HA-4\""},
       {"a weight missing", with_line(good, lastRow, "kind.B 0 0"),
        "zep.model:" + std::to_string(lastRow) + ": \"kind.B\" needs 3 numbers, found 2"},
+      {"a zero byte after a number", zeroByte,
+       "zep.model:" + std::to_string(centerG) + ": \"6\\x00x\" is not a number"},
       {"control bytes shown escaped", with_line(good, centerG, "center G 1 2 3 4 5 \x01\xff"),
        "zep.model:" + std::to_string(centerG) + ": \"\\x01\\xFF\" is not a number"},
       {"no end", with_line(good, lines, nullptr),
