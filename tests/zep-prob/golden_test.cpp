@@ -42,7 +42,12 @@ TEST(ProbGolden, WholeOutputs) {
     SCOPED_TRACE(c.name);
     std::string dir = make_temp_dir();
     write_file(dir + "/data.txt", read_file(c.data));
-    write_file(dir + "/zep.model", read_file(ZEP_SOURCE_DIR "/lib/zep/zep.model"));
+    // The model's date line shows in the JSON; a refit on another day must
+    // not fail the test.
+    std::string model = read_file(ZEP_SOURCE_DIR "/lib/zep/zep.model");
+    std::size_t date = model.find("\n# date: ");
+    if (date != std::string::npos) model.replace(date, model.find('\n', date + 1) - date, "\n# date: (masked)");
+    write_file(dir + "/zep.model", model);
     std::vector<std::string> args = {"data.txt", "--model", "zep.model"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     RunResult r = run_prob(args, dir);
