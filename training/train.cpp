@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/state.h"
 #include "fit.h"
 #include "io/output_file.h"
 #include "model/model.h"
@@ -82,13 +81,7 @@ std::vector<Entry> read_list(const char *path) {
     std::vector<std::string> cols = split_tabs(line);
     if (cols.size() != 4) fail(std::string(path) + ": a line needs name, group, data file and dssp file: " + line);
     Entry e{cols[0], cols[1], {}, {}};
-    if (cols[2].size() > 255) fail(cols[2] + ": file name too long");
-    std::strcpy(inFname, cols[2].c_str());
-    infp = std::fopen(cols[2].c_str(), "r");
-    if (infp == nullptr) fail(cols[2] + ": cannot open: " + std::strerror(errno));
-    model::read_protein(e.protein);
-    std::fclose(infp);
-    infp = nullptr;
+    if (!model::read_protein_file(cols[2].c_str(), e.protein)) fail(cols[2] + ": cannot open: " + std::strerror(errno));
     std::map<int, int> dssp = read_dssp(cols[3]);
     for (const model::Residue &r : e.protein.residues) {
       auto found = dssp.find(r.number);

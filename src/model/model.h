@@ -95,6 +95,9 @@ std::vector<Segment> segments(const Protein &p, const std::vector<int> &states);
 // Reads the residues of a data file already opened as zep's `infp` through
 // zep's reader (its messages and status on bad input), into `p`.
 void read_protein(Protein &p);
+// Opens `path` ("-": standard input) and reads it as above; false with
+// errno set when it cannot be opened.
+bool read_protein_file(const char *path, Protein &p);
 
 // The model file. read_model returns false with `error` set to
 // "FILE:LINE: problem" for a file that is cut short, holds a missing or

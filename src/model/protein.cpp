@@ -1,6 +1,10 @@
 // The residues of one data file, read through zep's own reader so that
 // zep-prob and zep accept the same files with the same messages. The reader
 // fills zep's process-wide tables; this copies what the model needs.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "driver/main.h"
 #include "driver/state.h"
 #include "model/model.h"
@@ -30,6 +34,22 @@ void read_protein(Protein &p) {
     p.residues.push_back(r);
     p.byNumber.emplace(r.number, k);  // a repeated number keeps its first residue
   }
+}
+
+bool read_protein_file(const char *path, Protein &p) {
+  bool fromStdin = std::strcmp(path, "-") == 0;
+  const char *name = fromStdin ? "standard input" : path;
+  if (std::strlen(name) >= sizeof inFname) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  std::strcpy(inFname, name);
+  infp = fromStdin ? stdin : std::fopen(path, "r");
+  if (infp == nullptr) return false;
+  read_protein(p);
+  if (!fromStdin) std::fclose(infp);
+  infp = nullptr;
+  return true;
 }
 
 }  // namespace model

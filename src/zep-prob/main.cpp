@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/state.h"
 #include "io/output_file.h"
 #include "model/model.h"
 #include "zep-prob/output.h"
@@ -147,12 +146,9 @@ int main(int argc, char **argv) {
 
   // zep's reader: the same files, the same messages and status.
   std::string dataName = cl.data == "-" ? "standard input" : cl.data;
-  if (dataName.size() > 255) fail(dataName.substr(0, 60) + "...", "file name longer than 255 characters");
-  std::strcpy(inFname, dataName.c_str());
-  infp = cl.data == "-" ? stdin : std::fopen(cl.data.c_str(), "r");
-  if (infp == nullptr) fail(dataName, std::string("cannot open: ") + std::strerror(errno));
   model::Protein protein;
-  model::read_protein(protein);
+  if (!model::read_protein_file(cl.data.c_str(), protein))
+    fail(dataName, std::string("cannot open: ") + std::strerror(errno));
   bool anyNucleus = false;
   for (bool present : protein.present) anyNucleus = anyNucleus || present;
   if (!anyNucleus) fail(dataName, "no column HA, CA, CO, CB, N or H (no header line, or none of these names in it)");
