@@ -141,6 +141,7 @@ def main():
     ap.add_argument("--out", help="the document to write the section into (docs/accuracy.md)")
     ap.add_argument("--kinds", default="propensity")
     ap.add_argument("--lambda", dest="lam", default=None)
+    ap.add_argument("--train-option", action="append", default=[], help="passed on to zep-train")
     ap.add_argument("--summary", help="a file for the one-line summary that goes into the model's provenance")
     ap.add_argument("--quick", action="store_true", help="only the full inputs, no nucleus removed")
     ap.add_argument("--command", default="training/crossval.sh")
@@ -182,6 +183,7 @@ def main():
             cmd = [zep_train, lst, "-o", models[k], "--kinds", args.kinds]
             if args.lam:
                 cmd += ["--lambda", args.lam]
+            cmd += args.train_option
             run(cmd)
             print("crossval: fold %d trained" % k, file=sys.stderr)
 
@@ -295,8 +297,11 @@ CHOICES = [
     "83.7% / 81.7%);",
     "the six-nuclei weights only for files with both N and H columns: with the six-nuclei weights, "
     "a file without its H column scored 76.8% and one without N 81.5%, the four-nuclei weights "
-    "81.7% (one-hot kinds, strength 0.001).",
-    "Not tried: a second stage (a regression on the first stage's probabilities over i-4..i+4).",
+    "81.7% (one-hot kinds, strength 0.001);",
+    "not taken: training on a second copy of every protein with one of HA, CA, CO, CB taken out "
+    "(`--train-option=--missing-copies`: 83.9% / 82.6%; it holds 82.7% instead of 75.5% for files "
+    "without CA, a column that every protein here has, at a cost of 0.3 point on complete files);",
+    "not tried: a second stage (a regression on the first stage's probabilities over i-4..i+4).",
 ]
 
 

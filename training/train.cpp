@@ -27,7 +27,8 @@ constexpr int MIN_CENTER_VALUES = 10;  // fewer coil shifts of a kind: a wider p
 struct Entry {
   std::string name, group;
   model::Protein protein;
-  std::vector<int> label;  // per residue: model::State, or -1 without coordinates
+  std::vector<int> label;              // per residue: model::State, or -1 without coordinates
+  std::vector<model::Protein> copies;  // with a whole column taken out (--missing-copies)
 };
 
 [[noreturn]] void fail(const std::string &message) {
@@ -71,7 +72,7 @@ std::map<int, int> read_dssp(const std::string &path) {
   return out;
 }
 
-std::vector<Entry> read_list(const char *path) {
+std::vector<Entry> read_list(const char *path, bool missingCopies) {
   std::FILE *f = std::fopen(path, "r");
   if (f == nullptr) fail(std::string(path) + ": cannot open: " + std::strerror(errno));
   std::vector<Entry> entries;
@@ -80,12 +81,20 @@ std::vector<Entry> read_list(const char *path) {
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> cols = split_tabs(line);
     if (cols.size() != 4) fail(std::string(path) + ": a line needs name, group, data file and dssp file: " + line);
-    Entry e{cols[0], cols[1], {}, {}};
+    Entry e{cols[0], cols[1], {}, {}, {}};
     if (!model::read_protein_file(cols[2].c_str(), e.protein)) fail(cols[2] + ": cannot open: " + std::strerror(errno));
     std::map<int, int> dssp = read_dssp(cols[3]);
     for (const model::Residue &r : e.protein.residues) {
       auto found = dssp.find(r.number);
       e.label.push_back(found == dssp.end() ? -1 : found->second);
+    }
+    if (missingCopies) {
+      // The k-th protein also without its column k mod 4 (HA, CA, CO, CB).
+      model::Protein copy = e.protein;
+      int j = static_cast<int>(entries.size()) % 4;
+      copy.present[j] = false;
+      for (model::Residue &r : copy.residues) r.shift[j] = 0.0;
+      e.copies.push_back(std::move(copy));
     }
     entries.push_back(std::move(e));
   }
@@ -146,13 +155,17 @@ Examples examples(const model::Model &m, const std::vector<const Entry *> &set, 
   Examples ex;
   ex.inputs = static_cast<int>(model::input_names(nuclei, m.kinds).size());
   std::vector<double> x(ex.inputs);
-  for (const Entry *e : set)
-    for (std::size_t i = 0; i < e->label.size(); i++) {
-      if (e->label[i] < 0) continue;
-      model::inputs_of(m, e->protein, static_cast<int>(i), nuclei, x.data());
-      ex.x.insert(ex.x.end(), x.begin(), x.end());
-      ex.label.push_back(e->label[i]);
-    }
+  for (const Entry *e : set) {
+    std::vector<const model::Protein *> versions = {&e->protein};
+    for (const model::Protein &c : e->copies) versions.push_back(&c);
+    for (const model::Protein *p : versions)
+      for (std::size_t i = 0; i < e->label.size(); i++) {
+        if (e->label[i] < 0) continue;
+        model::inputs_of(m, *p, static_cast<int>(i), nuclei, x.data());
+        ex.x.insert(ex.x.end(), x.begin(), x.end());
+        ex.label.push_back(e->label[i]);
+      }
+  }
   return ex;
 }
 
@@ -204,6 +217,7 @@ struct Options {
   const char *list = nullptr, *output = nullptr;
   model::KindInputs kinds = model::KINDS_ONE_HOT;
   double lambda = 0.0;  // 0: chosen by inner cross-validation
+  bool missingCopies = false;
   std::vector<std::string> notes;
 };
 
@@ -220,13 +234,16 @@ Options parse(int argc, char **argv) {
       o.kinds = v == "one-hot" ? model::KINDS_ONE_HOT : model::KINDS_PROPENSITY;
     } else if (a == "--lambda" && hasValue) {
       o.lambda = std::atof(argv[++i]);
+    } else if (a == "--missing-copies") {
+      o.missingCopies = true;
     } else if (a == "--note" && hasValue) {
       o.notes.push_back(argv[++i]);
     } else if (a[0] != '-' && o.list == nullptr) {
       o.list = argv[i];
     } else {
       std::fprintf(stderr,
-                   "Usage: zep-train LIST -o MODEL [--kinds one-hot|propensity] [--lambda L] [--note TEXT]...\n");
+                   "Usage: zep-train LIST -o MODEL [--kinds one-hot|propensity] [--lambda L] [--missing-copies]\n"
+                   "                 [--note TEXT]...\n");
       std::exit(2);
     }
   }
@@ -241,7 +258,7 @@ Options parse(int argc, char **argv) {
 
 int main(int argc, char **argv) {
   Options o = parse(argc, argv);
-  std::vector<Entry> entries = read_list(o.list);
+  std::vector<Entry> entries = read_list(o.list, o.missingCopies);
   std::vector<const Entry *> all;
   int labelled = 0;
   for (const Entry &e : entries) {
