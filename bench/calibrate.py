@@ -4,7 +4,7 @@
     bench/calibrate.py [--build DIR] [--reref]
     bench/calibrate.py --cv [--model NAME] [--kinds-penalty P [--kinds-min N]] [--build DIR]
 
-Converts every benchmark entry with star2zep (DIR/src/star2zep/star2zep, default <repo>/build-accuracy),
+Converts every benchmark entry with star2zep (DIR/bin/star2zep, default <repo>/build-accuracy),
 then fits, starting from the literature tables in lib/literature/zep/:
 
 - once per cross-validation fold, on the proteins of the other four folds, writing
@@ -480,7 +480,7 @@ def consensus_q3(cases, tables):
 def main():
     ap = argparse.ArgumentParser(description="Fit ZEP's library tables to the benchmark proteins.")
     ap.add_argument("--build", default=os.path.join(common.REPO, "build-accuracy"),
-                    help="build directory holding src/star2zep/star2zep")
+                    help="build directory holding bin/star2zep")
     ap.add_argument("--reref", action="store_true", help="convert the entries with star2zep --reref")
     ap.add_argument("--per-kind", action="store_true",
                     help="fit every residue kind's center separately (83 values; overfits, see lib/zep/README.md)")
@@ -495,7 +495,7 @@ def main():
     ap.add_argument("--kinds-min", type=int, default=150,
                     help="with --kinds-penalty: fewest training residues of a kind to move its center")
     args = ap.parse_args()
-    star2zep = os.path.join(args.build, "src", "star2zep", "star2zep")
+    star2zep = os.path.join(args.build, "bin", "star2zep")
     ddir = common.data_dir()
     prots = common.proteins(ddir)
     fold_of = common.folds(prots)

@@ -14,10 +14,10 @@ cmake --build "$build" -j2 --target zep zep_synthetic zep_bench >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/bench/zep_synthetic" 999 >"$work/p999.txt"
-"$build/bench/zep_synthetic" 10 >"$work/p10.txt"
+"$build/bin/zep_synthetic" 999 >"$work/p999.txt"
+"$build/bin/zep_synthetic" 10 >"$work/p10.txt"
 export VELDMARK_LIB=$root/lib TERM=dumb
-run() { "$build/zep" -i "$1" -o "$work/report" >/dev/null; }
+run() { "$build/bin/zep" -i "$1" -o "$work/report" >/dev/null; }
 
 start=$(date +%s%N)
 for _ in $(seq "$runs"); do run "$work/p999.txt"; done
@@ -25,11 +25,11 @@ end=$(date +%s%N)
 echo "wall time per run (999 residues, mean of $runs): $(( (end - start) / runs / 1000 )) us"
 
 if command -v valgrind >/dev/null; then
-  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$build/zep" -i "$work/p999.txt" -o "$work/report" \
+  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$build/bin/zep" -i "$work/p999.txt" -o "$work/report" \
     >/dev/null 2>"$work/cg.log"
   echo "instructions (callgrind, 999 residues): $(grep -o 'Collected : [0-9]*' "$work/cg.log" | awk '{print $3}')"
 fi
 for n in 999 10; do
-  /usr/bin/time -v "$build/zep" -i "$work/p$n.txt" -o "$work/report" >/dev/null 2>"$work/time.log"
+  /usr/bin/time -v "$build/bin/zep" -i "$work/p$n.txt" -o "$work/report" >/dev/null 2>"$work/time.log"
   echo "peak memory ($n residues): $(grep 'Maximum resident' "$work/time.log" | awk '{print $NF}') KiB"
 done

@@ -147,10 +147,10 @@ def main():
     ap.add_argument("--command", default="training/crossval.sh")
     args = ap.parse_args()
 
-    zep_prob = os.path.join(args.build, "src", "zep-prob", "zep-prob")
-    zep_train = os.path.join(args.build, "training", "zep-train")
-    star2zep = os.path.join(args.build, "src", "star2zep", "star2zep")
-    zep = os.path.join(args.build, "zep")
+    zep_prob = os.path.join(args.build, "bin", "zep-prob")
+    zep_train = os.path.join(args.build, "bin", "zep-train")
+    star2zep = os.path.join(args.build, "bin", "star2zep")
+    zep = os.path.join(args.build, "bin", "zep")
     ddir = common.data_dir()
     prots = common.proteins(ddir)
     names = [n for n, _ in prots]

@@ -27,8 +27,8 @@ if [ -z "${ZEP_TRAIN:-}" ] || [ -z "${STAR2ZEP:-}" ]; then
   build=${ZEP_MODEL_BUILD:-$repo/build-model}
   cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$build" -j2 --target zep-train star2zep >/dev/null
-  ZEP_TRAIN=$build/training/zep-train
-  STAR2ZEP=$build/src/star2zep/star2zep
+  ZEP_TRAIN=$build/bin/zep-train
+  STAR2ZEP=$build/bin/star2zep
 fi
 
 tmp=$(mktemp -d)

@@ -32,8 +32,8 @@ class Run:
     """All reports of one input kind (plain or --reref), read once."""
 
     def __init__(self, build, ddir, prots, tmp, reref):
-        star2zep = os.path.join(build, "src", "star2zep", "star2zep")
-        self.zep = os.path.join(build, "zep")
+        star2zep = os.path.join(build, "bin", "star2zep")
+        self.zep = os.path.join(build, "bin", "zep")
         self.tmp = os.path.join(tmp, "reref" if reref else "plain")
         os.makedirs(self.tmp)
         self.ddir = ddir

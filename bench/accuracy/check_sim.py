@@ -19,8 +19,8 @@ import zepsim  # noqa: E402
 
 def main():
     build = sys.argv[1]
-    star2zep = os.path.join(build, "src", "star2zep", "star2zep")
-    zep = os.path.join(build, "zep")
+    star2zep = os.path.join(build, "bin", "star2zep")
+    zep = os.path.join(build, "bin", "zep")
     ddir = common.data_dir()
     prots = common.proteins(ddir)
     libs = [os.path.join(common.REPO, "lib", "literature"), os.path.join(common.REPO, "lib")]

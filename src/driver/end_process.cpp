@@ -1,5 +1,5 @@
 // The program's process end: a normal exit, which flushes and closes every
-// open stream (a report opened before a failure is left empty).
+// open stream and removes a report's temporary file (the old report stays).
 #include <cstdlib>
 
 #include "driver/error.h"

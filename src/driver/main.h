@@ -14,6 +14,10 @@ constexpr int STRUC_COIL = 2;
 // Shown with one decimal in the banner and the report header.
 constexpr double ZEP_VERSION = 2.1;
 
+// With -h, --help or --version among the arguments: prints the usage text or
+// the version on standard output and returns true (the run then ends with 0).
+bool print_usage_or_version(int argc, char *argv[]);
+
 void init();
 void print_header();
 void get_user_input(int argc, char *argv[]);

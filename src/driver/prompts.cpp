@@ -1,6 +1,9 @@
 // Banner, questions and answer readers.
 #include "driver/prompts.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -17,10 +20,17 @@ bool read_line(char line[LINE_SIZE]) { return fgets(line, LINE_SIZE, stdin) != n
 
 bool is_empty_line(const char *line) { return line[0] == '\n'; }
 
+bool is_directory(const char *name) {
+  struct stat st;
+  return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 void print_header() {
-  prog_execute("clear");
+  // Clear codes written into a log, or the shell's complaint where TERM is
+  // unset, help nobody: only a terminal is cleared.
+  if (isatty(STDOUT_FILENO)) prog_execute("clear");
   fflush(stdout);
   puts("\n\n");
   // ZEP in block letters, seven lines high, starting in column 8.
@@ -41,8 +51,14 @@ void get_inFname() {
   printf("   (the samples are in %s/SAMPLE/)\n", libPath);
   printf(">> ");
   get_str_answer(nullptr, inFname);
-  while (checkExist(inFname) == 0) {
-    printf("** ERROR:  File %s does not exist\n", inFname);
+  for (;;) {
+    // A directory opens for reading but holds no data.
+    if (checkExist(inFname) == 0)
+      printf("** ERROR:  File %s does not exist\n", inFname);
+    else if (is_directory(inFname))
+      printf("** ERROR:  %s is a directory\n", inFname);
+    else
+      break;
     puts("   Enter name of the protein chemical shift data file");
     printf(">> ");
     get_str_answer(nullptr, inFname);
@@ -59,13 +75,19 @@ void get_outFname() {
 
 char *get_str_answer(const char *def, char *answer) {
   char line[LINE_SIZE];
-  if (!read_line(line)) ERROR(0, "get_str_answer", "standard input has ended");
+  if (!read_line(line)) {
+    // The question is still open on the console line; the error block starts its own.
+    puts("");
+    ERROR(0, "get_str_answer", "standard input has ended");
+  }
   // The last character read is the line end; a line longer than 254
   // characters comes in pieces, and each piece loses its last character as
   // if it were the line end. Only a last line without a line end, cut by the
   // end of input, keeps all its characters.
   size_t n = strlen(line);
-  if (n > 0 && (line[n - 1] == '\n' || n == LINE_SIZE - 1)) line[n - 1] = '\0';
+  if (n > 0 && (line[n - 1] == '\n' || n == LINE_SIZE - 1)) line[--n] = '\0';
+  // A CRLF line end is a line end too, not part of the name.
+  if (n > 0 && line[n - 1] == '\r') line[--n] = '\0';
   strcpy(answer, line);
   if (answer[0] == '\0' && def != nullptr) strcpy(answer, def);
   return answer;

@@ -67,12 +67,12 @@ extern int CBpos;
 extern int Npos;  // column "N", or -1; not counted among the nuclei present
 extern int Hpos;  // column "H", or -1; likewise
 
-extern int numData;         // residues read; -1 = the file ended inside its header
+extern int numData;         // residues read (1 or more once read_data returns)
 extern int filtered;        // 1 with "-f": the report shows the index that the structure implies
 extern char inFname[256];   // shift data file name, as given
 extern char outFname[256];  // report file name, as given
 extern FILE *infp;          // the data file, open for reading; never closed
-extern FILE *outfp;         // the report, open for writing; closed by the report phase
+extern FILE *outfp;         // the report (io::open_output); closed and put in place by the report phase
 extern char libPath[512];   // library directory holding the zep.* tables and SAMPLE/
 
 // Number of nuclei whose column position is not -1.

@@ -11,6 +11,7 @@
 #include "driver/prompts.h"
 #include "driver/shell_utils.h"
 #include "driver/state.h"
+#include "io/output_file.h"
 
 namespace {
 
@@ -21,12 +22,31 @@ void copy_name(char dest[256], const char *name) {
   strcpy(dest, name);
 }
 
-// Opening the report empties it, so a report named like the data file (or
-// a link to it) would destroy the data before it is read.
+// A report named like the data file (or a link to it) would replace the
+// data with the report.
 bool is_data_file(const char *name) {
   struct stat data, report;
   return fstat(fileno(infp), &data) == 0 && stat(name, &report) == 0 && S_ISREG(data.st_mode) &&
          data.st_dev == report.st_dev && data.st_ino == report.st_ino;
+}
+
+// The report must never replace one of the library's reference tables:
+// every later run would then fail.
+bool is_reference_table(const char *name) {
+  for (const char *table : {"/zep.ha", "/zep.ca", "/zep.co", "/zep.cb"}) {
+    char path[600];
+    snprintf(path, sizeof path, "%s%s", libPath, table);
+    if (io::same_file(name, path)) return true;
+  }
+  return false;
+}
+
+// Data read from standard input leave no line there to answer a question
+// with: the first data line would become the report's name.
+bool data_on_standard_input() {
+  struct stat data, in;
+  return stat(inFname, &data) == 0 && fstat(STDIN_FILENO, &in) == 0 && data.st_dev == in.st_dev &&
+         data.st_ino == in.st_ino;
 }
 
 }  // namespace
@@ -70,12 +90,18 @@ void get_user_input(int argc, char *argv[]) {
   }
 
   if (!input_given) get_inFname();
+  if (!output_given && data_on_standard_input())
+    ERROR(0, "get_user_input", "the data come on standard input, so the report file must be named with -o");
   if (!output_given) get_outFname();
 
-  // The report is created or emptied only once the data file is open.
+  // The report is started only once the data file is open; it replaces the
+  // old report only when it has been written whole (output_struc).
   infp = fopen(inFname, "r");
-  if (infp == nullptr) ERROR(1, "dadoz_idodu", inFname);
+  struct stat data;
+  if (infp == nullptr || (fstat(fileno(infp), &data) == 0 && S_ISDIR(data.st_mode))) ERROR(1, "dadoz_idodu", inFname);
   if (is_data_file(outFname)) ERROR(0, "get_user_input", "the report file is the data file; choose another name");
-  outfp = fopen(outFname, "w");
+  if (is_reference_table(outFname))
+    ERROR(0, "get_user_input", "the report file is a reference table; choose another name");
+  outfp = io::open_output(outFname);
   if (outfp == nullptr) ERROR(1, "dadoz_idodu", outFname);
 }

@@ -102,6 +102,25 @@ ShiftRecord *table_of_column(int column) {
   return nullptr;  // a column that is read and discarded
 }
 
+// A file that reads as no data at all (no header, no known column, no
+// residue) must not pass for an empty report.
+enum class NoData { Header, Columns, Residues };
+
+[[noreturn]] void no_data(NoData what) {
+  char message[512];
+  if (what == NoData::Header)
+    snprintf(message, sizeof message,
+             "no header line (a line whose first word is \"#\" alone, then a word, then the column names) was found "
+             "in %s",
+             inFname);
+  else if (what == NoData::Columns)
+    snprintf(message, sizeof message, "the header of %s names none of the columns HA, CA, CO and CB", inFname);
+  else
+    snprintf(message, sizeof message, "%s has no residue lines", inFname);
+  ERROR(0, "read_data", message);
+  end_process(1);  // not reached
+}
+
 [[noreturn]] void bad_line(int record) {
   char message[64];
   snprintf(message, sizeof message, "BAD INPUT LINE #%d", record);
@@ -130,11 +149,14 @@ void read_data() {
     more = read_token(token);
   }
 
-  // "#", one token that is not interpreted, then the column names.
-  if (more) {
-    more = fscanf(infp, "%*s %256s", token) == 1;
-    if (more && token_too_long(token)) ERROR(0, "read_data", "TOKEN LONGER THAN 255 CHARACTERS");
+  if (!more) {
+    check_read_error();
+    no_data(NoData::Header);
   }
+
+  // "#", one token that is not interpreted, then the column names.
+  more = fscanf(infp, "%*s %256s", token) == 1;
+  if (more && token_too_long(token)) ERROR(0, "read_data", "TOKEN LONGER THAN 255 CHARACTERS");
   int resNum = 0;
   bool inRange = true;
   int columns = 0;
@@ -143,26 +165,27 @@ void read_data() {
     columns++;
     more = read_token(token);
   }
-  if (!more) {
-    check_read_error();
-    numData = -1;  // the file ended before the first residue number
-    return;
-  }
+  check_read_error();
+  if (HApos == -1 && CApos == -1 && COpos == -1 && CBpos == -1) no_data(NoData::Columns);
+  if (!more) no_data(NoData::Residues);
   if (!inRange) bad_line(0);
 
   char aaToken[TOKEN_SIZE];
   if (!read_token(aaToken)) bad_line(0);
-  convert_int(aaToken);
+  residue_code(aaToken);
 
   // The end is found one record late: after the last residue the read of the
   // next number meets the end of the file, the record after it is filled once
   // more from the last residue (the closing record), its value reads meet the
   // end too, and that record's index becomes numData.
+  // A record that was read from the file (not the closing repeat) must hold
+  // all its values: the file was cut inside it.
   double value = 0.0;  // a value that cannot be read leaves the one before it
+  bool fromFile = true;
   for (int k = 0;; k++) {
     bool valueEnded = false;
     for (int column = 0; column < columns; column++) {
-      int aa = convert_int(aaToken);
+      int aa = residue_code(aaToken);
       int got = fscanf(infp, "%lf", &value);
       valueEnded = got == EOF;
       ShiftRecord *table = table_of_column(column);
@@ -196,9 +219,11 @@ void read_data() {
 
     if (valueEnded) {
       check_read_error();
+      if (fromFile) bad_line(k);
       numData = k;
       return;
     }
+    fromFile = got == 2;
     if (k + 1 == MAX_RES_NUM) ERROR(0, "read_data", "MAX_RES_NUM exceeded.  \nChange the value in main then recompile");
   }
 }

@@ -8,6 +8,7 @@
 // Rows may come in any order; a later row for a code replaces an earlier one.
 // The table ends at the end of the file or at the first row whose two numbers
 // cannot both be read.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -25,27 +26,53 @@ void refuse_long_token(const char *token, const char *path) {
   ERROR(0, "read_table", message);
 }
 
-void read_one(int pos, const char *fileName, RefEntry table[NUM_AA_CODES]) {
+// A band of 0 +- 0 (no row) or one that is not a number would give every
+// residue of that kind an index without a word.
+void check_rows(const RefEntry table[NUM_AA_CODES], const char *path) {
+  for (int code = 0; code < NUM_AA_CODES; code++) {
+    const RefEntry &row = table[code];
+    if (std::isfinite(row.center) && std::isfinite(row.halfWidth) && row.halfWidth >= 0) continue;
+    char message[400];
+    snprintf(message, sizeof message, "the row of %c in %s needs a finite center and a finite half width of 0 or more",
+             AA_LETTERS[code], path);
+    ERROR(0, "read_table", message);
+  }
+}
+
+void check_residues_have_rows(const ShiftRecord residues[], const bool rowRead[NUM_AA_CODES], const char *path) {
+  for (int k = 0; k < numData; k++) {
+    if (rowRead[residues[k].aa]) continue;
+    char message[400];
+    snprintf(message, sizeof message, "no row for residue code %c in %s", AA_LETTERS[residues[k].aa], path);
+    ERROR(0, "read_table", message);
+  }
+}
+
+void read_one(int pos, const char *fileName, RefEntry table[NUM_AA_CODES], const ShiftRecord residues[]) {
   if (pos == -1) return;
   char path[256];
   int length = snprintf(path, sizeof path, "%s%s", libPath, fileName);
   if (length < 0 || static_cast<size_t>(length) >= sizeof path) ERROR(0, "read_table", "library path too long");
   FILE *stream = fopen(path, "r");
   if (stream == nullptr) ERROR(1, "dadoz_idodu", path);
-  read_table(stream, table, path);
+  bool rowRead[NUM_AA_CODES] = {};
+  read_table(stream, table, path, rowRead);
   fclose(stream);
+  check_residues_have_rows(residues, rowRead, path);
 }
 
 }  // namespace
 
 void read_shifts_tables() {
-  read_one(HApos, "/zep.ha", HAshift);
-  read_one(CApos, "/zep.ca", CAshift);
-  read_one(COpos, "/zep.co", COshift);
-  read_one(CBpos, "/zep.cb", CBshift);
+  read_one(HApos, "/zep.ha", HAshift, HA);
+  read_one(CApos, "/zep.ca", CAshift, CA);
+  read_one(COpos, "/zep.co", COshift, CO);
+  read_one(CBpos, "/zep.cb", CBshift, CB);
 }
 
-void read_table(FILE *stream, RefEntry table[NUM_AA_CODES], const char *path) {
+void read_table(FILE *stream, RefEntry table[NUM_AA_CODES], const char *path, bool *rowRead) {
+  bool ignored[NUM_AA_CODES];
+  if (rowRead == nullptr) rowRead = ignored;
   char token[TOKEN_SIZE];
   char rest[LINE_SIZE];
   double center = 0.0;
@@ -76,6 +103,7 @@ void read_table(FILE *stream, RefEntry table[NUM_AA_CODES], const char *path) {
   int code = convert_int(token);
   table[code].center = center;
   table[code].halfWidth = halfWidth;
+  rowRead[code] = true;
 
   // Further rows. At the end of the file the token read before stays, so the
   // last row's code is converted once more; a token that follows the last
@@ -84,5 +112,7 @@ void read_table(FILE *stream, RefEntry table[NUM_AA_CODES], const char *path) {
     if (fscanf(stream, "%256s", token) == 1) refuse_long_token(token, path);
     code = convert_int(token);
     if (fscanf(stream, "%lf %lf", &table[code].center, &table[code].halfWidth) != 2) break;
+    rowRead[code] = true;
   }
+  check_rows(table, path);
 }

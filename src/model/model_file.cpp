@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "io/message_text.h"
 #include "model/model.h"
 
 namespace model {
@@ -40,23 +41,8 @@ std::string text(const Parts &...parts) {
   return out;
 }
 
-// Input text in a message: printable ASCII as it is, anything else as
-// \xHH, and at most 40 characters of it.
-std::string escaped(const std::string &text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && i < 40; i++) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7f && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  if (text.size() > 40) out += "...";
-  return out;
-}
+// Input text in a message: the family's escaping, at most 40 bytes.
+std::string escaped(const std::string &text) { return io::excerpt(text, 40); }
 
 class Reader {
  public:

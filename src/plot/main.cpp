@@ -1,11 +1,15 @@
 // zep-plot: draws a ZEP report as a standalone SVG picture.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "io/message_text.h"
+#include "io/output_file.h"
 #include "report_reader.hpp"
 #include "svg_plot.hpp"
 
@@ -34,7 +38,7 @@ struct CommandLine {
 };
 
 bool usage_error(const std::string &message) {
-  std::fprintf(stderr, "zep-plot: %s\nTry 'zep-plot --help'.\n", message.c_str());
+  std::fprintf(stderr, "zep-plot: %s\nTry 'zep-plot --help'.\n", io::shown(message).c_str());
   return false;
 }
 
@@ -69,10 +73,86 @@ bool parse(const std::vector<std::string> &args, CommandLine &cl) {
   return true;
 }
 
-bool read_all(std::FILE *f, std::string &text) {
+// A report of 999 residues is about 70 KB; anything far larger is not a
+// report, and reading it whole (/dev/zero) would exhaust memory.
+constexpr std::size_t MAX_REPORT_BYTES = 4u << 20;
+
+// Every message may carry text of the report or a file name.
+void say(const std::string &message) { std::fprintf(stderr, "zep-plot: %s\n", io::shown(message).c_str()); }
+
+enum class Read { OK, FAILED, TOO_LARGE };
+
+Read read_all(std::FILE *f, std::string &text) {
   char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  return !std::ferror(f);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+    if (text.size() + n > MAX_REPORT_BYTES) return Read::TOO_LARGE;
+    text.append(buffer, n);
+  }
+  return std::ferror(f) ? Read::FAILED : Read::OK;
+}
+
+// The picture into the named file (replaced only when written whole), or
+// standard output.
+bool write_picture(const std::string &svg, const std::string &path) {
+  if (path.empty()) return std::fwrite(svg.data(), 1, svg.size(), stdout) == svg.size() && std::fflush(stdout) == 0;
+  std::FILE *out = io::open_output(path.c_str());
+  if (out == nullptr) return false;
+  if (std::fwrite(svg.data(), 1, svg.size(), out) != svg.size()) {
+    const int error = errno;
+    io::discard_output(out);
+    errno = error;
+    return false;
+  }
+  return io::close_output(out);
+}
+
+int run(const CommandLine &cl) {
+  const bool fromStdin = cl.report == "-";
+  const std::string name = fromStdin ? "standard input" : cl.report;
+  std::string text;
+  std::FILE *in = fromStdin ? stdin : std::fopen(cl.report.c_str(), "rb");
+  if (in == nullptr) {
+    say(name + ": cannot read: " + std::strerror(errno));
+    return 1;
+  }
+  struct stat st {};
+  if (fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (!fromStdin) std::fclose(in);
+    say(name + ": cannot read: it is a directory");
+    return 1;
+  }
+  const Read read = read_all(in, text);
+  const int error = errno;
+  if (!fromStdin) std::fclose(in);
+  if (read == Read::TOO_LARGE) {
+    say(name + ": not a ZEP report: larger than " + std::to_string(MAX_REPORT_BYTES >> 20) +
+        " MiB (a report of 999 residues is about 70 KB)");
+    return 1;
+  }
+  if (read == Read::FAILED) {
+    say(name + ": cannot read: " + std::strerror(error));
+    return 1;
+  }
+
+  std::string svg;
+  try {
+    svg = zep_plot::render_svg(zep_plot::read_report(text));
+  } catch (const zep_plot::ReportError &e) {
+    say(name + (e.line() > 0 ? ":" + std::to_string(e.line()) : std::string()) + ": not a ZEP report: " + e.what());
+    return 1;
+  }
+
+  // Writing the picture over its own report would lose the report.
+  const bool toStdout = cl.output.empty() || cl.output == "-";
+  if (!toStdout && !fromStdin && io::same_file(cl.report.c_str(), cl.output.c_str())) {
+    say(cl.output + ": is the report itself; choose another output file");
+    return 1;
+  }
+  if (!write_picture(svg, toStdout ? std::string() : cl.output)) {
+    say((toStdout ? std::string("standard output") : cl.output) + ": cannot write: " + std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -88,42 +168,12 @@ int main(int argc, char **argv) {
     std::printf("zep-plot (ZEP) %s\n", ZEP_VERSION);
     return 0;
   }
-
-  const bool fromStdin = cl.report == "-";
-  const std::string name = fromStdin ? "standard input" : cl.report;
-  std::string text;
-  std::FILE *in = fromStdin ? stdin : std::fopen(cl.report.c_str(), "rb");
-  if (in == nullptr || !read_all(in, text)) {
-    std::fprintf(stderr, "zep-plot: %s: cannot read: %s\n", name.c_str(), std::strerror(errno));
-    return 1;
-  }
-  if (!fromStdin) std::fclose(in);
-
-  std::string svg;
+  // Allocation fails only for memory the process is refused; it is told,
+  // not left to abort.
   try {
-    svg = zep_plot::render_svg(zep_plot::read_report(text));
-  } catch (const zep_plot::ReportError &e) {
-    if (e.line() > 0)
-      std::fprintf(stderr, "zep-plot: %s:%d: not a ZEP report: %s\n", name.c_str(), e.line(), e.what());
-    else
-      std::fprintf(stderr, "zep-plot: %s: not a ZEP report: %s\n", name.c_str(), e.what());
+    return run(cl);
+  } catch (const std::bad_alloc &) {
+    say((cl.report == "-" ? std::string("standard input") : cl.report) + ": out of memory");
     return 1;
   }
-
-  // Writing the picture over its own report would lose the report.
-  std::error_code ec;
-  if (!cl.output.empty() && cl.output != "-" && !fromStdin && std::filesystem::equivalent(cl.report, cl.output, ec)) {
-    std::fprintf(stderr, "zep-plot: %s: is the report itself; choose another output file\n", cl.output.c_str());
-    return 1;
-  }
-  const bool toStdout = cl.output.empty() || cl.output == "-";
-  std::FILE *out = toStdout ? stdout : std::fopen(cl.output.c_str(), "wb");
-  bool ok = out != nullptr && std::fwrite(svg.data(), 1, svg.size(), out) == svg.size();
-  ok = (out != nullptr && (toStdout ? std::fflush(out) : std::fclose(out)) == 0) && ok;
-  if (!ok) {
-    std::fprintf(stderr, "zep-plot: %s: cannot write: %s\n", toStdout ? "standard output" : cl.output.c_str(),
-                 std::strerror(errno));
-    return 1;
-  }
-  return 0;
 }

@@ -13,8 +13,7 @@ const std::string HASHES_76(76, '#');
 const std::string HASHES_77(77, '#');
 const std::string COLUMN_HEADER = "#     A       HA       CA       CO       CB       Consensus";
 const std::string SUMMARY_TITLE = "#                    Secondary Structure Summary";
-const std::string SUMMARY_LABELS =
-    "#       HA     |      CA      |      CO      |      CB      |  Consensus   |";
+const std::string SUMMARY_LABELS = "#       HA     |      CA      |      CO      |      CB      |  Consensus   |";
 const std::string SUMMARY_RULE = "#" + std::string(75, '-');
 
 // The lines of the file without their line ends. A final line end does not
@@ -67,7 +66,7 @@ class Reader {
   explicit Reader(const std::string &text) : lines_(split_lines(text)) {}
 
   Report read() {
-    if (lines_.empty()) throw ReportError(0, "the file is empty, not a ZEP report");
+    if (lines_.empty()) throw ReportError(0, "the file is empty");
     read_header();
     read_residues();
     read_summary();
@@ -96,8 +95,7 @@ class Reader {
   // column 31, but a shorter run of blanks is accepted.
   std::string labelled_value(const std::string &label) {
     const std::string &line = take("the header");
-    if (!starts_with(line, label))
-      throw ReportError(line_number(), "expected the header line \"" + label + "\"");
+    if (!starts_with(line, label)) throw ReportError(line_number(), "expected the header line \"" + label + "\"");
     std::size_t pos = label.size();
     for (int blanks = 0; blanks < 17 && pos < line.size() && line[pos] == ' '; blanks++) pos++;
     return line.substr(pos);
@@ -149,7 +147,8 @@ class Reader {
     std::size_t k = 2;
     for (int c = 0; c < NUM_COLUMNS; c++) {
       const std::string where = std::string(" in column ") + COLUMN_NAMES[c];
-      if (k >= t.size()) throw ReportError(line_number(), "the residue line ends before column " + std::string(COLUMN_NAMES[c]));
+      if (k >= t.size())
+        throw ReportError(line_number(), "the residue line ends before column " + std::string(COLUMN_NAMES[c]));
       Field &f = r.fields[c];
       if (t[k] == "NA") {
         k++;
@@ -183,8 +182,7 @@ class Reader {
     std::array<bool, NUM_COLUMNS> na{}, values{};
     for (;;) {
       const std::string &line = take(where);
-      if (!starts_with(line, "# "))
-        throw ReportError(line_number(), "a summary line must begin with \"# \"");
+      if (!starts_with(line, "# ")) throw ReportError(line_number(), "a summary line must begin with \"# \"");
       if (trim(line.substr(2)).empty()) break;
       parse_summary_row(line.substr(2), na, values);
     }
@@ -224,7 +222,8 @@ class Reader {
                                              " is not a segment such as \"H 12 - 20\"");
       values[c] = true;
     }
-    if (!trim(row.substr(pos)).empty()) throw ReportError(line_number(), "unexpected text after the summary row's last column");
+    if (!trim(row.substr(pos)).empty())
+      throw ReportError(line_number(), "unexpected text after the summary row's last column");
   }
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plot_layout.hpp"
+#include "text_fit.h"
 #include "xml_text.hpp"
 
 namespace zep_plot {
@@ -23,13 +24,17 @@ constexpr int SEQ_H = 14;    // residue codes
 constexpr int AXIS_H = 28;
 constexpr int ROW_GAP = 16;
 constexpr int LEGEND_H = 96;
+constexpr int HEADING_X = 20;  // the heading's left margin, kept on the right too
 
 // Okabe-Ito colours: distinguishable with the common colour vision defects.
 const char *colour(char letter) {
   switch (letter) {
-    case 'H': return "#d55e00";
-    case 'B': return "#0072b2";
-    default: return "#9a9a9a";
+    case 'H':
+      return "#d55e00";
+    case 'B':
+      return "#0072b2";
+    default:
+      return "#9a9a9a";
   }
 }
 constexpr char LETTERS[] = {'H', 'B', 'C'};
@@ -84,8 +89,7 @@ std::vector<int> shown_nuclei(const Report &report) {
 
 class Plot {
  public:
-  explicit Plot(const Report &report)
-      : report_(report), nuclei_(shown_nuclei(report)), rows_(lay_out(report)) {}
+  explicit Plot(const Report &report) : report_(report), nuclei_(shown_nuclei(report)), rows_(lay_out(report)) {}
 
   std::string render() {
     int plotWidth = 0;
@@ -95,16 +99,17 @@ class Plot {
     const int height = ROWS_TOP + rowsHeight + LEGEND_H;
 
     svg_.add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    svg_.add("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%d\" height=\"%d\" "
-             "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\">\n",
-             width, height, width, height);
+    svg_.add(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%d\" height=\"%d\" "
+        "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\">\n",
+        width, height, width, height);
     svg_.add("<title>ZEP secondary structure of %s, %s</title>\n", xml_text(report_.input).c_str(),
              xml_text(report_.date).c_str());
     svg_.add("<rect width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n", width, height);
-    heading();
+    heading(width);
     if (rows_.empty())
-      svg_.add("<text x=\"%d\" y=\"%d\" font-size=\"13\" fill=\"#444444\">The report lists no residues.</text>\n",
-               LEFT, ROWS_TOP + 20);
+      svg_.add("<text x=\"%d\" y=\"%d\" font-size=\"13\" fill=\"#444444\">The report lists no residues.</text>\n", LEFT,
+               ROWS_TOP + 20);
     for (std::size_t r = 0; r < rows_.size(); r++) draw_row(rows_[r], ROWS_TOP + static_cast<int>(r) * row_height());
     legend(ROWS_TOP + rowsHeight);
     svg_.add("</svg>\n");
@@ -120,19 +125,25 @@ class Plot {
   int tracks_height() const { return static_cast<int>(nuclei_.size()) * TRACK_H + CONS_H; }
   int row_height() const { return tracks_height() + SEQ_H + AXIS_H + ROW_GAP; }
 
-  void heading() {
-    svg_.add("<text x=\"20\" y=\"30\" font-size=\"17\" font-weight=\"bold\">ZEP secondary structure: %s</text>\n",
-             xml_text(report_.input).c_str());
-    svg_.add("<text x=\"20\" y=\"50\" font-size=\"13\">Report of %s</text>\n", xml_text(report_.date).c_str());
+  // The input's name and the date may be long: they are shortened to end
+  // within the picture (the <title> keeps them whole).
+  void heading(int width) {
+    const double room = width - 2 * HEADING_X;
+    const std::string title = "ZEP secondary structure: ";
+    svg_.add("<text x=\"%d\" y=\"30\" font-size=\"17\" font-weight=\"bold\">%s%s</text>\n", HEADING_X, title.c_str(),
+             xml_text(fit_text(report_.input, 17, room - text_width(title, 17))).c_str());
+    const std::string report = "Report of ";
+    svg_.add("<text x=\"%d\" y=\"50\" font-size=\"13\">%s%s</text>\n", HEADING_X, report.c_str(),
+             xml_text(fit_text(report_.date, 13, room - text_width(report, 13))).c_str());
     std::string nuclei;
     for (int c : nuclei_) nuclei += std::string(nuclei.empty() ? "" : ", ") + COLUMN_NAMES[c];
     if (nuclei.empty()) nuclei = "none";
     const auto &res = report_.residues;
     std::string count = std::to_string(res.size()) + (res.size() == 1 ? " residue" : " residues");
-    if (!res.empty()) count += " (" + std::to_string(res.front().number) + " to " + std::to_string(res.back().number) + ")";
+    if (!res.empty())
+      count += " (" + std::to_string(res.front().number) + " to " + std::to_string(res.back().number) + ")";
     svg_.add("<text x=\"20\" y=\"70\" font-size=\"12\" fill=\"#444444\">%s; nuclei: %s; consensus: %s</text>\n",
-             count.c_str(), nuclei.c_str(),
-             report_.shown[CONSENSUS] ? "shown" : "NA (fewer than three nuclei)");
+             count.c_str(), nuclei.c_str(), report_.shown[CONSENSUS] ? "shown" : "NA (fewer than three nuclei)");
   }
 
   int slot_centre(const Item &item) const { return LEFT + item.x + item.width / 2; }
@@ -165,8 +176,8 @@ class Plot {
   }
 
   void track_name(const char *name, int centre) {
-    svg_.add("<text x=\"%d\" y=\"%d\" font-size=\"12\" font-weight=\"bold\" text-anchor=\"end\">%s</text>\n",
-             LEFT - 10, centre + 4, name);
+    svg_.add("<text x=\"%d\" y=\"%d\" font-size=\"12\" font-weight=\"bold\" text-anchor=\"end\">%s</text>\n", LEFT - 10,
+             centre + 4, name);
   }
 
   void base_lines(const Row &row, const std::vector<Piece> &pieces, int y, const char *stroke, int strokeWidth) {
@@ -203,9 +214,10 @@ class Plot {
   void consensus_track(const Row &row, const std::vector<Piece> &pieces, int centre) {
     track_name("Consensus", centre);
     if (!report_.shown[CONSENSUS]) {
-      svg_.add("<text x=\"%d\" y=\"%d\" font-size=\"11\" fill=\"#666666\">NA: the consensus needs three or four "
-               "nuclei</text>\n",
-               LEFT + 4, centre + 4);
+      svg_.add(
+          "<text x=\"%d\" y=\"%d\" font-size=\"11\" fill=\"#666666\">NA: the consensus needs three or four "
+          "nuclei</text>\n",
+          LEFT + 4, centre + 4);
       return;
     }
     base_lines(row, pieces, centre, colour('C'), 2);
@@ -243,8 +255,7 @@ class Plot {
     for (const Item &it : row.items) {
       if (it.kind != Item::RESIDUE) continue;
       const std::string &name = report_.residues[it.residue].name;
-      svg_.add("<text x=\"%d\" y=\"%d\">%s</text>\n", slot_centre(it), baseline,
-               xml_text(name.substr(0, 1)).c_str());
+      svg_.add("<text x=\"%d\" y=\"%d\">%s</text>\n", slot_centre(it), baseline, xml_text(name.substr(0, 1)).c_str());
     }
     svg_.add("</g>\n");
   }
@@ -291,9 +302,10 @@ class Plot {
     svg_.add("<text x=\"564\" y=\"%d\">jump in numbering</text>\n", y);
 
     y += 24;
-    svg_.add("<text x=\"20\" y=\"%d\" fill=\"#444444\">A helix shows as +1 for CA and CO and as -1 for HA and CB; "
-             "a strand the other way.</text>\n",
-             y);
+    svg_.add(
+        "<text x=\"20\" y=\"%d\" fill=\"#444444\">A helix shows as +1 for CA and CO and as -1 for HA and CB; "
+        "a strand the other way.</text>\n",
+        y);
     svg_.add("</g>\n");
   }
 };

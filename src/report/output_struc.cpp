@@ -7,6 +7,7 @@
 #include "driver/error.h"
 #include "driver/shell_utils.h"
 #include "driver/state.h"
+#include "io/output_file.h"
 #include "report/report.h"
 
 void print_index(const ShiftRecord &record, int strandSign) {
@@ -81,11 +82,10 @@ void output_struc() {
   print_ss2();
   fputs("\n", outfp);  // ends the summary's open last line, "# "
 
-  // A report that could not be written is never announced as written: the
-  // error indicator catches any failed write, then the flush and the close.
-  bool written = ferror(outfp) == 0;
-  written = fflush(outfp) == 0 && written;
-  written = fclose(outfp) == 0 && written;
+  // A report that could not be written is never announced as written, and
+  // it replaces the old report only once it is whole: close_output checks
+  // every write, the flush and the close before the rename.
+  bool written = io::close_output(outfp);
   outfp = nullptr;
   if (!written) {
     char message[320];

@@ -12,120 +12,122 @@
 namespace star2zep {
 namespace {
 
-bool has_shift_loop(const star::Block& block, bool (*is_shift_loop)(const star::Loop&))
-{
-    for (const star::Loop& loop : block.top.loops)
-        if (is_shift_loop(loop)) return true;
-    for (const star::Frame& frame : block.frames)
-        for (const star::Loop& loop : frame.loops)
-            if (is_shift_loop(loop)) return true;
-    return false;
+bool has_shift_loop(const star::Block &block, bool (*is_shift_loop)(const star::Loop &)) {
+  for (const star::Loop &loop : block.top.loops)
+    if (is_shift_loop(loop)) return true;
+  for (const star::Frame &frame : block.frames)
+    for (const star::Loop &loop : frame.loops)
+      if (is_shift_loop(loop)) return true;
+  return false;
 }
-
 
 }  // namespace
 
-const Entity* Entry::entity(const std::string& wanted) const
-{
-    for (const Entity& e : entities)
-        if (e.id == wanted) return &e;
-    return nullptr;
+std::string_view Entry::intern(std::string_view text) {
+  if (text.empty()) return {};
+  auto found = strings_->find(text);
+  if (found == strings_->end()) found = strings_->emplace(text).first;
+  return *found;
 }
 
-const Assembly* Entry::assembly(const std::string& wanted) const
-{
-    for (const Assembly& a : assemblies)
-        if (a.id == wanted) return &a;
-    return nullptr;
+const Entity *Entry::entity(std::string_view wanted) const {
+  for (const Entity &e : entities)
+    if (e.id == wanted) return &e;
+  return nullptr;
 }
 
-Entry read_entry(const star::Document& doc)
-{
-    Entry entry;
-    entry.file = doc.file;
-    if (doc.blocks.empty()) throw star::Error(doc.file, 0, "not a STAR file: it holds no data_ block");
-    const star::Block& block = doc.blocks.front();
-    entry.line = block.line;
-    if (has_shift_loop(block, detail::is_v31_shift_loop)) {
-        entry.dictionary = "3.1";
-        detail::read_v31(block, doc.file, entry);
-    } else if (has_shift_loop(block, detail::is_v21_shift_loop)) {
-        entry.dictionary = "2.1";
-        detail::read_v21(block, doc.file, entry);
-    } else {
-        throw star::Error(doc.file, block.line,
-                          "data_" + star::excerpt(block.name) +
-                              " holds no assigned chemical shift loop (no _Atom_chem_shift.Val or _Chem_shift_value)");
-    }
-    if (entry.id.empty()) entry.id = block.name;
-    return entry;
+const Assembly *Entry::assembly(std::string_view wanted) const {
+  for (const Assembly &a : assemblies)
+    if (a.id == wanted) return &a;
+  return nullptr;
+}
+
+Entry read_entry(const star::Document &doc) {
+  Entry entry;
+  entry.file = doc.file;
+  if (doc.blocks.empty()) throw star::Error(doc.file, 0, "not a STAR file: it holds no data_ block");
+  const star::Block &block = doc.blocks.front();
+  entry.line = block.line;
+  if (detail::is_nef(block)) {
+    entry.dictionary = "NEF";
+    detail::read_nef(block, doc.file, entry);
+  } else if (has_shift_loop(block, detail::is_v31_shift_loop)) {
+    entry.dictionary = "3.1";
+    detail::read_v31(block, doc.file, entry);
+  } else if (has_shift_loop(block, detail::is_v21_shift_loop)) {
+    entry.dictionary = "2.1";
+    detail::read_v21(block, doc.file, entry);
+  } else {
+    throw star::Error(doc.file, block.line,
+                      "data_" + star::excerpt(block.name) +
+                          " holds no assigned chemical shift loop (no _Atom_chem_shift.Val or _Chem_shift_value)");
+  }
+  if (entry.id.empty()) entry.id = block.name;
+  return entry;
 }
 
 namespace detail {
 
-bool is_v31_shift_loop(const star::Loop& loop) { return loop.column("_Atom_chem_shift.Val") != star::Loop::npos; }
+bool is_v31_shift_loop(const star::Loop &loop) { return loop.column("_Atom_chem_shift.Val") != star::Loop::npos; }
 
 // The shift referencing loop of 2.1 has a _Chem_shift_value too, but no atom
 // of a residue.
-bool is_v21_shift_loop(const star::Loop& loop)
-{
-    return loop.column("_Chem_shift_value") != star::Loop::npos && loop.column("_Atom_name") != star::Loop::npos;
+bool is_v21_shift_loop(const star::Loop &loop) {
+  return loop.column("_Chem_shift_value") != star::Loop::npos && loop.column("_Atom_name") != star::Loop::npos;
 }
 
-std::string upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+std::string upper(std::string s) {
+  for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
 
-std::string text(const star::Value* v) { return v && !v->null ? v->text : std::string(); }
+std::string text(const star::Value *v) { return v && !v->null ? std::string(v->text) : std::string(); }
 
-std::string text(const star::Loop& loop, std::size_t row, std::size_t col)
-{
-    if (col == star::Loop::npos) return {};
-    const star::Value& v = loop.at(row, col);
-    return v.null ? std::string() : v.text;
+std::string text(const star::Loop &loop, std::size_t row, std::size_t col) { return std::string(view(loop, row, col)); }
+
+std::string_view view(const star::Loop &loop, std::size_t row, std::size_t col) {
+  if (col == star::Loop::npos) return {};
+  const star::Value v = loop.at(row, col);
+  return v.null ? std::string_view() : v.text;
 }
 
 // 3.x frames say "_Entity.Sf_category entity"; 2.1 frames
 // "_Saveframe_category monomeric_polymer".
-std::string category(const star::Frame& frame)
-{
-    for (const star::Item& item : frame.items) {
-        const std::string_view tag = item.tag;
-        constexpr std::string_view suffix = ".Sf_category";
-        if (star::same_tag(tag, "_Saveframe_category") ||
-            (tag.size() > suffix.size() && star::same_tag(tag.substr(tag.size() - suffix.size()), suffix)))
-            return item.value.null ? std::string() : item.value.text;
-    }
-    return {};
+std::string category(const star::Frame &frame) {
+  for (const star::Item &item : frame.items) {
+    const std::string_view tag = item.tag;
+    constexpr std::string_view suffix = ".Sf_category";
+    if (star::same_tag(tag, "_Saveframe_category") ||
+        (tag.size() > suffix.size() && star::same_tag(tag.substr(tag.size() - suffix.size()), suffix)))
+      return item.value.null ? std::string() : std::string(item.value.text);
+  }
+  return {};
 }
 
-int whole_number(const star::Value& v, const std::string& file, const std::string& what)
-{
-    int n = 0;
-    const char* first = v.text.data();
-    const char* last = first + v.text.size();
-    if (first != last && *first == '+') ++first;
-    const auto [end, ec] = std::from_chars(first, last, n);
-    if (v.null || ec != std::errc() || end != last || first == last)
-        throw star::Error(file, v.line, what + " '" + star::excerpt(v.text) + "' is not a whole number");
-    return n;
+int whole_number(const star::Value &v, const std::string &file, const std::string &what) {
+  int n = 0;
+  const char *first = v.text.data();
+  const char *last = first + v.text.size();
+  if (first != last && *first == '+') ++first;
+  const auto [end, ec] = std::from_chars(first, last, n);
+  if (v.null || ec != std::errc() || end != last || first == last)
+    throw star::Error(file, v.line, what + " '" + star::excerpt(v.text) + "' is not a whole number");
+  return n;
 }
 
-double shift_value(const star::Value& v, const std::string& file)
-{
-    double x = 0;
-    const char* first = v.text.data();
-    const char* last = first + v.text.size();
-    if (first != last && *first == '+') ++first;
-    const auto [end, ec] = std::from_chars(first, last, x);
-    if (ec != std::errc() || end != last || first == last || !std::isfinite(x))
-        throw star::Error(file, v.line, "chemical shift '" + star::excerpt(v.text) + "' is not a number");
-    // Shifts are in ppm; nothing in a protein comes near this, and larger
-    // numbers would not fit ZEP's columns.
-    if (std::fabs(x) >= 1e5) throw star::Error(file, v.line, "chemical shift '" + star::excerpt(v.text) + "' is out of range");
-    return x;
+double shift_value(const star::Value &v, const std::string &file) {
+  double x = 0;
+  const char *first = v.text.data();
+  const char *last = first + v.text.size();
+  if (first != last && *first == '+') ++first;
+  const auto [end, ec] = std::from_chars(first, last, x);
+  if (ec != std::errc() || end != last || first == last || !std::isfinite(x))
+    throw star::Error(file, v.line, "chemical shift '" + star::excerpt(v.text) + "' is not a number");
+  // Shifts are in ppm; nothing in a protein comes near this, and larger
+  // numbers would not fit ZEP's columns.
+  if (std::fabs(x) >= 1e5)
+    throw star::Error(file, v.line, "chemical shift '" + star::excerpt(v.text) + "' is out of range");
+  return x;
 }
 
 }  // namespace detail

@@ -1,10 +1,4 @@
 // star2zep: converts a BMRB NMR-STAR entry into a ZEP shift data file.
-#include "convert.hpp"
-#include "entry.hpp"
-#include "options.hpp"
-#include "reref.hpp"
-#include "star_syntax.hpp"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,60 +6,88 @@
 #include <string>
 #include <vector>
 
+#include "convert.hpp"
+#include "entry.hpp"
+#include "io/message_text.h"
+#include "io/output_file.h"
+#include "options.hpp"
+#include "reref.hpp"
+#include "star_syntax.hpp"
+
 #ifndef ZEP_VERSION
 #define ZEP_VERSION "unknown"
 #endif
 
 namespace {
 
-// The whole file is built before anything is written, so a failed
-// conversion leaves no half-written output behind.
-bool write_all(const std::string& text, const std::string& path)
-{
-    if (path.empty()) return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
+// ZEP reads at most this many residues from a data file.
+constexpr std::size_t kZepMaxResidues = 999;
+
+// Every message and note may carry text of the entry, or a file name.
+void say(const std::string &message) { std::fprintf(stderr, "star2zep: %s\n", io::shown(message).c_str()); }
+
+// The whole file is built before anything is written, and a named file is
+// replaced only once all of it is written, so a failed conversion leaves an
+// existing output as it was.
+bool write_all(const std::string &text, const std::string &path) {
+  if (path.empty()) return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  std::FILE *f = io::open_output(path.c_str());
+  if (!f) return false;
+  if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
+    const int error = errno;
+    io::discard_output(f);
+    errno = error;
+    return false;
+  }
+  return io::close_output(f);
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    using namespace star2zep;
-    CommandLine cl;
-    try {
-        cl = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const UsageError& e) {
-        std::fprintf(stderr, "star2zep: %s\nTry 'star2zep --help'.\n", e.what());
-        return 2;
-    }
-    if (cl.help) {
-        std::fputs(usage_text(), stdout);
-        return 0;
-    }
-    if (cl.version) {
-        std::printf("star2zep (ZEP) %s\n", ZEP_VERSION);
-        return 0;
-    }
-    try {
-        const Entry entry = read_entry(star::read_file(cl.input));
-        Table table = convert(entry, cl.choice);
-        if (cl.reref) rereference(table);
-        for (const std::string& note : table.notes) std::fprintf(stderr, "star2zep: %s: %s\n", entry.file.c_str(), note.c_str());
-        const std::string text = format_zep(table, entry.file);
-        if (!write_all(text, cl.output)) {
-            const std::string where = cl.output.empty() ? "standard output" : cl.output;
-            std::fprintf(stderr, "star2zep: %s: cannot write: %s\n", where.c_str(), std::strerror(errno));
-            return 1;
-        }
-    } catch (const star::Error& e) {
-        std::fprintf(stderr, "star2zep: %s\n", e.what());
-        return 1;
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "star2zep: %s: out of memory\n", cl.input.c_str());
-        return 1;
-    }
+int main(int argc, char **argv) {
+  using namespace star2zep;
+  CommandLine cl;
+  try {
+    cl = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const UsageError &e) {
+    std::fprintf(stderr, "star2zep: %s\nTry 'star2zep --help'.\n", io::shown(e.what()).c_str());
+    return 2;
+  }
+  if (cl.help) {
+    std::fputs(usage_text(), stdout);
     return 0;
+  }
+  if (cl.version) {
+    std::printf("star2zep (ZEP) %s\n", ZEP_VERSION);
+    return 0;
+  }
+  // Writing the data file over its own entry would lose the entry.
+  if (!cl.output.empty() && cl.input != "-" && io::same_file(cl.input.c_str(), cl.output.c_str())) {
+    say(cl.output + ": is the entry itself; choose another output file");
+    return 1;
+  }
+  try {
+    const star::Document doc = star::read_file(cl.input);
+    for (const std::string &note : doc.notes) say(note);
+    const Entry entry = read_entry(doc);
+    Table table = convert(entry, cl.choice);
+    if (cl.reref) rereference(table);
+    for (const std::string &note : table.notes) say(entry.file + ": " + note);
+    if (table.rows.size() > kZepMaxResidues)
+      say(entry.file + ": the data file holds " + std::to_string(table.rows.size()) + " residues; zep reads at most " +
+          std::to_string(kZepMaxResidues) + " (written all the same)");
+    const std::string text = format_zep(table, entry.file);
+    if (!write_all(text, cl.output)) {
+      const std::string where = cl.output.empty() ? "standard output" : cl.output;
+      say(where + ": cannot write: " + std::strerror(errno));
+      return 1;
+    }
+  } catch (const star::Error &e) {
+    say(e.what());
+    return 1;
+  } catch (const std::bad_alloc &) {
+    say(cl.input + ": out of memory");
+    return 1;
+  }
+  return 0;
 }

@@ -17,8 +17,8 @@ namespace {
 enum State { kHelix, kStrand, kCoil };
 
 struct KindMeans {
-    char code;
-    double ca[3], cb[3], co[3];  // helix, strand, coil
+  char code;
+  double ca[3], cb[3], co[3];  // helix, strand, coil
 };
 
 constexpr KindMeans kMeans[] = {
@@ -44,96 +44,97 @@ constexpr KindMeans kMeans[] = {
     {'B', {59.371, 54.89, 54.513}, {38.461, 44.694, 40.741}, {176.387, 173.236, 174.077}},
 };
 
-const KindMeans* means_of(char code)
-{
-    for (const KindMeans& m : kMeans)
-        if (m.code == code) return &m;
-    return nullptr;
+const KindMeans *means_of(char code) {
+  for (const KindMeans &m : kMeans)
+    if (m.code == code) return &m;
+  return nullptr;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-bool assigned(const Row& r, Column c) { return r.shift[c] != 0.0; }
+bool assigned(const Row &r, Column c) { return r.shift[c] != 0.0; }
 
 }  // namespace
 
-CarbonOffsets estimate_carbon_offsets(const Table& table)
-{
-    const std::vector<Row>& rows = table.rows;
-    const std::size_t n = rows.size();
-    // CA deviation minus CB deviation from the coil means; NaN where unknown.
-    std::vector<double> d(n, std::nan(""));
-    for (std::size_t i = 0; i < n; ++i) {
-        const KindMeans* m = means_of(rows[i].code);
-        if (m && assigned(rows[i], CA) && assigned(rows[i], CB))
-            d[i] = (rows[i].shift[CA] - m->ca[kCoil]) - (rows[i].shift[CB] - m->cb[kCoil]);
-    }
+CarbonOffsets estimate_carbon_offsets(const Table &table) {
+  const std::vector<Row> &rows = table.rows;
+  const std::size_t n = rows.size();
+  // CA deviation minus CB deviation from the coil means; NaN where unknown.
+  std::vector<double> d(n, std::nan(""));
+  for (std::size_t i = 0; i < n; ++i) {
+    const KindMeans *m = means_of(rows[i].code);
+    if (m && assigned(rows[i], CA) && assigned(rows[i], CB))
+      d[i] = (rows[i].shift[CA] - m->ca[kCoil]) - (rows[i].shift[CB] - m->cb[kCoil]);
+  }
 
-    CarbonOffsets out;
-    std::array<std::vector<double>, kColumns> residual;
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        if (std::isnan(d[i - 1]) || std::isnan(d[i]) || std::isnan(d[i + 1])) continue;
-        const double mean = (d[i - 1] + d[i] + d[i + 1]) / 3.0;
-        State s;
-        if (mean >= kMinSeparation && d[i] > 0)
-            s = kHelix;
-        else if (mean <= -kMinSeparation && d[i] < 0)
-            s = kStrand;
-        else
-            continue;
-        ++(s == kHelix ? out.helix : out.strand);
-        const KindMeans& m = *means_of(rows[i].code);
-        residual[CA].push_back(rows[i].shift[CA] - m.ca[s]);
-        residual[CB].push_back(rows[i].shift[CB] - m.cb[s]);
-        if (assigned(rows[i], CO)) residual[CO].push_back(rows[i].shift[CO] - m.co[s]);
+  CarbonOffsets out;
+  for (std::size_t i = 0; i < n; ++i) out.with_ca_and_cb += !std::isnan(d[i]);
+  std::array<std::vector<double>, kColumns> residual;
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    if (std::isnan(d[i - 1]) || std::isnan(d[i]) || std::isnan(d[i + 1])) continue;
+    const double mean = (d[i - 1] + d[i] + d[i + 1]) / 3.0;
+    State s;
+    if (mean >= kMinSeparation && d[i] > 0)
+      s = kHelix;
+    else if (mean <= -kMinSeparation && d[i] < 0)
+      s = kStrand;
+    else
+      continue;
+    ++(s == kHelix ? out.helix : out.strand);
+    const KindMeans &m = *means_of(rows[i].code);
+    residual[CA].push_back(rows[i].shift[CA] - m.ca[s]);
+    residual[CB].push_back(rows[i].shift[CB] - m.cb[s]);
+    if (assigned(rows[i], CO)) residual[CO].push_back(rows[i].shift[CO] - m.co[s]);
+  }
+  for (Column c : {CA, CO, CB}) {
+    out.used[c] = static_cast<int>(residual[c].size());
+    if (out.used[c] >= kMinResidues) {
+      out.estimated[c] = true;
+      out.offset[c] = std::round(median(residual[c]) * 100.0) / 100.0 + 0.0;  // no "-0.00"
+      out.applied[c] = std::fabs(out.offset[c]) >= kMinOffset;
     }
-    for (Column c : {CA, CO, CB}) {
-        out.used[c] = static_cast<int>(residual[c].size());
-        if (out.used[c] >= kMinResidues) {
-            out.estimated[c] = true;
-            out.offset[c] = std::round(median(residual[c]) * 100.0) / 100.0 + 0.0;  // no "-0.00"
-            out.applied[c] = std::fabs(out.offset[c]) >= kMinOffset;
-        }
-    }
-    return out;
+  }
+  return out;
 }
 
-std::string describe(const CarbonOffsets& o)
-{
-    static const char* const kName[kColumns] = {"HA", "CA", "CO", "CB", "N", "H"};
-    std::string text = "Carbon referencing checked (--reref) on " + std::to_string(o.helix) + " helix and " +
-                       std::to_string(o.strand) + " strand residues:";
-    char buf[96];
-    bool first = true;
-    for (Column c : {CA, CB, CO}) {
-        if (o.applied[c])
-            std::snprintf(buf, sizeof buf, " %s offset %+.2f ppm, subtracted", kName[c], o.offset[c]);
-        else if (o.estimated[c])
-            std::snprintf(buf, sizeof buf, " %s offset %+.2f ppm, under %.2f, left", kName[c], o.offset[c],
-                          kMinOffset);
-        else
-            std::snprintf(buf, sizeof buf, " %s not corrected (%d usable residues, %d needed)", kName[c], o.used[c],
-                          kMinResidues);
-        if (!first) text += ';';
-        text += buf;
-        first = false;
-    }
-    return text + ".";
+std::string describe(const CarbonOffsets &o) {
+  static const char *const kName[kColumns] = {"HA", "CA", "CO", "CB", "N", "H"};
+  std::string text = "Carbon referencing checked (--reref) on " + std::to_string(o.helix) + " helix and " +
+                     std::to_string(o.strand) + " strand residues:";
+  char buf[160];
+  bool first = true;
+  // Without a residue that has both CA and CB nothing can be told helix or
+  // strand, whatever the number of residues.
+  const char *why =
+      o.with_ca_and_cb == 0 ? "no residue has both CA and CB shifts, which tell helix from strand" : nullptr;
+  for (Column c : {CA, CB, CO}) {
+    if (why)
+      std::snprintf(buf, sizeof buf, " %s not corrected (%s)", kName[c], why);
+    else if (o.applied[c])
+      std::snprintf(buf, sizeof buf, " %s offset %+.2f ppm, subtracted", kName[c], o.offset[c]);
+    else if (o.estimated[c])
+      std::snprintf(buf, sizeof buf, " %s offset %+.2f ppm, under %.2f, left", kName[c], o.offset[c], kMinOffset);
+    else
+      std::snprintf(buf, sizeof buf, " %s not corrected (%d usable residues, %d needed)", kName[c], o.used[c],
+                    kMinResidues);
+    if (!first) text += ';';
+    text += buf;
+    first = false;
+  }
+  return text + ".";
 }
 
-CarbonOffsets rereference(Table& table)
-{
-    const CarbonOffsets o = estimate_carbon_offsets(table);
-    for (Row& r : table.rows)
-        for (Column c : {CA, CO, CB})
-            if (o.applied[c] && assigned(r, c)) r.shift[c] -= o.offset[c];
-    table.preamble.push_back(describe(o));
-    return o;
+CarbonOffsets rereference(Table &table) {
+  const CarbonOffsets o = estimate_carbon_offsets(table);
+  for (Row &r : table.rows)
+    for (Column c : {CA, CO, CB})
+      if (o.applied[c] && assigned(r, c)) r.shift[c] -= o.offset[c];
+  table.preamble.push_back(describe(o));
+  return o;
 }
 
 }  // namespace star2zep

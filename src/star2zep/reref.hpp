@@ -2,21 +2,22 @@
 // shifts of one entry from the shifts themselves and removes it.
 #pragma once
 
-#include "convert.hpp"
-
 #include <array>
 #include <string>
+
+#include "convert.hpp"
 
 namespace star2zep {
 
 struct CarbonOffsets {
-    // Per column (only CA, CB and CO are used): the estimated offset in ppm
-    // (measured minus expected), and whether it was estimated at all.
-    std::array<double, kColumns> offset{};
-    std::array<bool, kColumns> estimated{};
-    std::array<bool, kColumns> applied{};  // estimated and at least kMinOffset
-    std::array<int, kColumns> used{};  // residues behind each estimate
-    int helix = 0, strand = 0;         // residues recognised as helix / strand
+  // Per column (only CA, CB and CO are used): the estimated offset in ppm
+  // (measured minus expected), and whether it was estimated at all.
+  std::array<double, kColumns> offset{};
+  std::array<bool, kColumns> estimated{};
+  std::array<bool, kColumns> applied{};  // estimated and at least kMinOffset
+  std::array<int, kColumns> used{};      // residues behind each estimate
+  int helix = 0, strand = 0;             // residues recognised as helix / strand
+  int with_ca_and_cb = 0;                // residues that could be recognised at all
 };
 
 // Residues that need no reference: those whose CA and CB deviations from the
@@ -35,14 +36,14 @@ constexpr int kMinResidues = 8;
 // but not applied.
 constexpr double kMinOffset = 0.5;
 
-CarbonOffsets estimate_carbon_offsets(const Table& table);
+CarbonOffsets estimate_carbon_offsets(const Table &table);
 
 // Subtracts each estimated offset (rounded to 0.01 ppm) of at least
 // kMinOffset ppm from every assigned shift of its column, and adds a
 // preamble line that states the estimates and what was applied.
-CarbonOffsets rereference(Table& table);
+CarbonOffsets rereference(Table &table);
 
 // The preamble line for these offsets.
-std::string describe(const CarbonOffsets& o);
+std::string describe(const CarbonOffsets &o);
 
 }  // namespace star2zep

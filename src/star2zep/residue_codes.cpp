@@ -8,82 +8,74 @@ namespace star2zep {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, char>, 20> kStandard{{
-    {"ALA", 'A'}, {"ARG", 'R'}, {"ASN", 'N'}, {"ASP", 'D'}, {"CYS", 'C'},
-    {"GLN", 'Q'}, {"GLU", 'E'}, {"GLY", 'G'}, {"HIS", 'H'}, {"ILE", 'I'},
-    {"LEU", 'L'}, {"LYS", 'K'}, {"MET", 'M'}, {"PHE", 'F'}, {"PRO", 'P'},
-    {"SER", 'S'}, {"THR", 'T'}, {"TRP", 'W'}, {"TYR", 'Y'}, {"VAL", 'V'},
+    {"ALA", 'A'}, {"ARG", 'R'}, {"ASN", 'N'}, {"ASP", 'D'}, {"CYS", 'C'}, {"GLN", 'Q'}, {"GLU", 'E'},
+    {"GLY", 'G'}, {"HIS", 'H'}, {"ILE", 'I'}, {"LEU", 'L'}, {"LYS", 'K'}, {"MET", 'M'}, {"PHE", 'F'},
+    {"PRO", 'P'}, {"SER", 'S'}, {"THR", 'T'}, {"TRP", 'W'}, {"TYR", 'Y'}, {"VAL", 'V'},
 }};
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char &c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
 }
 
-std::string trimmed_lower(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+std::string trimmed_lower(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  std::string out(s);
+  for (char &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
-std::string_view three_letter(char letter)
-{
-    for (const auto& [name, code] : kStandard)
-        if (code == std::toupper(static_cast<unsigned char>(letter))) return name;
-    return {};
+std::string_view three_letter(char letter) {
+  for (const auto &[name, code] : kStandard)
+    if (code == std::toupper(static_cast<unsigned char>(letter))) return name;
+  return {};
 }
 
 }  // namespace
 
-char standard_letter(std::string_view comp)
-{
-    const std::string name = upper(comp);
-    for (const auto& [three, code] : kStandard)
-        if (name == three) return code;
-    return 0;
+char standard_letter(std::string_view comp) {
+  const std::string name = upper(comp);
+  for (const auto &[three, code] : kStandard)
+    if (name == three) return code;
+  return 0;
 }
 
 bool is_cysteine(std::string_view comp) { return standard_letter(comp) == 'C'; }
 
-bool is_disulfide(std::string_view bond_type)
-{
-    const std::string t = trimmed_lower(bond_type);
-    return t == "disulfide" || t == "disulphide";
+bool is_disulfide(std::string_view bond_type) {
+  const std::string t = trimmed_lower(bond_type);
+  return t == "disulfide" || t == "disulphide";
 }
 
 bool is_all_disulfide(std::string_view thiol_state) { return trimmed_lower(thiol_state) == "all disulfide bound"; }
 
-char residue_letter(const std::string& comp, const std::map<std::string, std::string>& parent, bool in_disulfide)
-{
-    if (const char c = standard_letter(comp)) return c == 'C' && in_disulfide ? 'B' : c;
-    if (const auto it = parent.find(upper(comp)); it != parent.end())
-        if (const char c = standard_letter(it->second)) return c;
-    return 'O';
+char residue_letter(const std::string &comp, const std::map<std::string, std::string> &parent, bool in_disulfide) {
+  if (const char c = standard_letter(comp)) return c == 'C' && in_disulfide ? 'B' : c;
+  if (const auto it = parent.find(upper(comp)); it != parent.end())
+    if (const char c = standard_letter(it->second)) return c;
+  return 'O';
 }
 
-std::vector<Residue> sequence_from_letters(std::string_view letters, int line)
-{
-    std::vector<Residue> seq;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        const char c = letters[i];
-        if (std::isspace(static_cast<unsigned char>(c))) continue;
-        std::string comp;
-        if (c == '(') {
-            const std::size_t close = letters.find(')', i);
-            if (close == std::string_view::npos) break;
-            comp = std::string(letters.substr(i + 1, close - i - 1));
-            i = close;
-        } else {
-            const std::string_view three = three_letter(c);
-            comp = three.empty() ? std::string(1, c) : std::string(three);
-        }
-        seq.push_back(Residue{static_cast<int>(seq.size()) + 1, comp, "", line});
+std::vector<Residue> sequence_from_letters(std::string_view letters, int line) {
+  std::vector<Residue> seq;
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    const char c = letters[i];
+    if (std::isspace(static_cast<unsigned char>(c))) continue;
+    std::string comp;
+    if (c == '(') {
+      const std::size_t close = letters.find(')', i);
+      if (close == std::string_view::npos) break;
+      comp = std::string(letters.substr(i + 1, close - i - 1));
+      i = close;
+    } else {
+      const std::string_view three = three_letter(c);
+      comp = three.empty() ? std::string(1, c) : std::string(three);
     }
-    return seq;
+    seq.push_back(Residue{static_cast<int>(seq.size()) + 1, comp, "", line});
+  }
+  return seq;
 }
 
 }  // namespace star2zep

@@ -2,19 +2,19 @@
 // entries use for disulfide bonds.
 #pragma once
 
-#include "entry.hpp"
-
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "entry.hpp"
 
 namespace star2zep {
 
 // ZEP's code for a residue kind: the 20 standard letters, B for a cysteine in
 // a disulfide bond, the parent's letter for a modified residue whose parent
 // the entry names, O for anything else.
-char residue_letter(const std::string& comp, const std::map<std::string, std::string>& parent, bool in_disulfide);
+char residue_letter(const std::string &comp, const std::map<std::string, std::string> &parent, bool in_disulfide);
 
 // The standard letter of a three-letter name, or 0.
 char standard_letter(std::string_view comp);

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,75 +19,101 @@ namespace star {
 // A problem with the input, told as "FILE:LINE: problem" (or "FILE: problem"
 // when no line fits). Everything that reads an entry throws this.
 class Error : public std::runtime_error {
-public:
-    Error(const std::string& file, int line, const std::string& problem);
-    int line() const { return line_; }
-    const std::string& problem() const { return problem_; }
+ public:
+  Error(const std::string &file, int line, const std::string &problem);
+  int line() const { return line_; }
+  const std::string &problem() const { return problem_; }
 
-private:
-    int line_;
-    std::string problem_;
+ private:
+  int line_;
+  std::string problem_;
 };
 
+// The text of a file, read once. Values are views into it, so a large entry
+// costs little more than its own size; offsets are 32 bits, which bounds a
+// file at 4 GiB.
+struct Source {
+  static constexpr std::size_t max_size = 0xFFFFFFF0u;
+
+  std::string text;
+  std::vector<std::uint32_t> line_starts;  // offset of each line's first byte
+
+  // Fills line_starts from text.
+  void index_lines();
+  // The line (from 1) that holds the byte at offset.
+  int line_of(std::size_t offset) const;
+};
+
+// A value points into its document's Source and is valid while the document
+// (or a loop of it) lives.
 struct Value {
-    std::string text;
-    int line = 0;
-    // "." (not applicable) and "?" (unknown) written bare; quoted they are text.
-    bool null = false;
+  std::string_view text;
+  int line = 0;
+  // "." (not applicable) and "?" (unknown) written bare; quoted they are text.
+  bool null = false;
 };
 
 struct Item {
-    std::string tag;
-    Value value;
+  std::string tag;
+  Value value;
 };
 
 struct Loop {
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    int line = 0;  // of the loop_ keyword
-    std::vector<std::string> tags;
-    std::vector<Value> values;  // row after row
+  int line = 0;  // of the loop_ keyword
+  std::vector<std::string> tags;
+  // Where each value starts in the source, row after row: four bytes a
+  // value, the value itself is read again from the text when asked for.
+  std::vector<std::uint32_t> cells;
+  std::shared_ptr<const Source> source;
 
-    std::size_t rows() const { return tags.empty() ? 0 : values.size() / tags.size(); }
-    // Column of a tag, compared without regard to case, or npos.
-    std::size_t column(std::string_view tag) const;
-    const Value& at(std::size_t row, std::size_t col) const { return values[row * tags.size() + col]; }
+  std::size_t rows() const { return tags.empty() ? 0 : cells.size() / tags.size(); }
+  // Column of a tag, compared without regard to case, or npos.
+  std::size_t column(std::string_view tag) const;
+  Value at(std::size_t row, std::size_t col) const;
 };
 
 struct Frame {
-    std::string name;  // what follows save_; empty for what stands outside frames
-    int line = 0;
-    std::vector<Item> items;
-    std::vector<Loop> loops;
+  std::string name;  // what follows save_; empty for what stands outside frames
+  int line = 0;
+  std::vector<Item> items;
+  std::vector<Loop> loops;
 
-    // The value of a tag, or nullptr.
-    const Value* find(std::string_view tag) const;
-    // The first loop that has the tag among its columns, or nullptr.
-    const Loop* find_loop(std::string_view tag) const;
+  // The value of a tag, or nullptr.
+  const Value *find(std::string_view tag) const;
+  // The first loop that has the tag among its columns, or nullptr.
+  const Loop *find_loop(std::string_view tag) const;
 };
 
 struct Block {
-    std::string name;  // what follows data_
-    int line = 0;
-    Frame top;  // items and loops outside any save frame
-    std::vector<Frame> frames;
+  std::string name;  // what follows data_
+  int line = 0;
+  Frame top;  // items and loops outside any save frame
+  std::vector<Frame> frames;
 };
 
 struct Document {
-    std::string file;  // the name used in messages
-    std::vector<Block> blocks;
+  std::string file;  // the name used in messages
+  std::vector<Block> blocks;
+  std::shared_ptr<const Source> source;  // what the values point into
+  // What the reader assumed, as "FILE:LINE: note" (a missing data_ heading).
+  std::vector<std::string> notes;
 };
 
-// Input text as messages show it: at most 40 characters, control bytes as '?'.
+// Input text as messages show it: at most 40 bytes, control characters and
+// invalid UTF-8 escaped (io::excerpt).
 std::string excerpt(std::string_view s);
 
 // STAR tags are not case sensitive.
 bool same_tag(std::string_view a, std::string_view b);
 
-// Reads STAR text; `file` only names it in messages.
-Document parse(std::string_view text, const std::string& file);
+// Reads STAR text (copied into the document); `file` only names it in messages.
+Document parse(std::string_view text, const std::string &file);
+// Reads STAR text that is already in a Source, without copying it.
+Document parse(std::shared_ptr<Source> source, const std::string &file);
 
 // Reads a file, or standard input when path is "-".
-Document read_file(const std::string& path);
+Document read_file(const std::string &path);
 
 }  // namespace star

@@ -12,8 +12,8 @@
 #include "model/model.h"
 #include "zep-prob/output.h"
 
-#ifndef ZEP_PROB_VERSION
-#define ZEP_PROB_VERSION "unknown"
+#ifndef ZEP_VERSION
+#define ZEP_VERSION "unknown"
 #endif
 
 namespace {
@@ -125,7 +125,7 @@ int main(int argc, char **argv) {
     return 0;
   }
   if (cl.version) {
-    std::printf("zep-prob (ZEP) %s\n", ZEP_PROB_VERSION);
+    std::printf("zep-prob (ZEP) %s\n", ZEP_VERSION);
     return 0;
   }
 
@@ -149,10 +149,8 @@ int main(int argc, char **argv) {
   model::Protein protein;
   if (!model::read_protein_file(cl.data.c_str(), protein))
     fail(dataName, std::string("cannot open: ") + std::strerror(errno));
-  bool anyNucleus = false;
-  for (bool present : protein.present) anyNucleus = anyNucleus || present;
-  if (!anyNucleus) fail(dataName, "no column HA, CA, CO, CB, N or H (no header line, or none of these names in it)");
-  if (protein.residues.empty()) fail(dataName, "no residues");
+  // The reader has refused a file without a header, without one of HA,
+  // CA, CO and CB or without residues.
 
   ProbResult result{&protein, model::probabilities(m, protein), {}};
   result.states = model::best_path(result.prob);

@@ -41,56 +41,164 @@ TEST(Driver, CommandLineAndQuestions) {
   const std::string longName(256, 'n');
   const std::string longLine(300, 'x');
   const DriverCase cases[] = {
-      {"no arguments: both questions, data file first", {}, "data\nrep\n",
-       banner() + input_question(LIBPATH) + output_question() + ok("rep"), "", 0, {"rep"}, {}},
+      {"no arguments: both questions, data file first",
+       {},
+       "data\nrep\n",
+       banner() + input_question(LIBPATH) + output_question() + ok("rep"),
+       "",
+       0,
+       {"rep"},
+       {}},
       {"all options: no question", {"-i", "data", "-o", "rep", "-f"}, "", banner() + ok("rep"), "", 0, {"rep"}, {}},
-      {"return alone gives the report name out", {"-i", "data"}, "\n", banner() + output_question() + ok("out"), "",
-       0, {"out"}, {}},
+      {"return alone gives the report name out",
+       {"-i", "data"},
+       "\n",
+       banner() + output_question() + ok("out"),
+       "",
+       0,
+       {"out"},
+       {}},
       // "-f" after "-i" is the data file name and also sets the filter.
-      {"-i -f names a file -f", {"-i", "-f"}, "rep\n", banner() + output_question(), open_error("-f"), 1, {},
-       {"rep"}},
+      {"-i -f names a file -f", {"-i", "-f"}, "rep\n", banner() + output_question(), open_error("-f"), 1, {}, {"rep"}},
       // The name after "-o" is examined next, so "-i" still takes "data".
       {"-o -i data: the report is named -i", {"-o", "-i", "data"}, "", banner() + ok("-i"), "", 0, {"-i"}, {}},
-      {"a lone name is ignored", {"data"}, "data\nrep\n",
-       banner() + input_question(LIBPATH) + output_question() + ok("rep"), "", 0, {"rep"}, {}},
-      {"the last -i wins", {"-i", "missing", "-i", "data", "-o", "rep"}, "", banner() + ok("rep"), "", 0, {"rep"},
+      {"a lone name is ignored",
+       {"data"},
+       "data\nrep\n",
+       banner() + input_question(LIBPATH) + output_question() + ok("rep"),
+       "",
+       0,
+       {"rep"},
        {}},
-      {"a missing data file ends the run before the report is made", {"-i", "missing", "-o", "rep"}, "", banner(),
-       open_error("missing"), 1, {}, {"rep"}},
-      {"a missing data file with -i alone: the report name is asked first", {"-i", "missing"}, "rep\n",
-       banner() + output_question(), open_error("missing"), 1, {}, {"rep"}},
-      {"a report that cannot be opened", {"-i", "data", "-o", "nodir/rep"}, "", banner(), open_error("nodir/rep"),
-       1, {}, {}},
+      {"the last -i wins", {"-i", "missing", "-i", "data", "-o", "rep"}, "", banner() + ok("rep"), "", 0, {"rep"}, {}},
+      {"a missing data file ends the run before the report is made",
+       {"-i", "missing", "-o", "rep"},
+       "",
+       banner(),
+       open_error("missing"),
+       1,
+       {},
+       {"rep"}},
+      {"a missing data file with -i alone: the report name is asked first",
+       {"-i", "missing"},
+       "rep\n",
+       banner() + output_question(),
+       open_error("missing"),
+       1,
+       {},
+       {"rep"}},
+      {"a report that cannot be opened",
+       {"-i", "data", "-o", "nodir/rep"},
+       "",
+       banner(),
+       open_error("nodir/rep"),
+       1,
+       {},
+       {}},
       // A report that cannot be written is never announced as written.
-      {"a full disc", {"-i", "data", "-o", "/dev/full"}, "", banner(),
-       general_error("output_struc", "cannot write report file /dev/full"), 1, {}, {}},
-      {"a typed name is asked again until it opens", {}, "sixlet\nda\nrep\n",
-       banner() + input_question(LIBPATH) + input_again("sixlet") + output_question() + ok("rep"), "", 0, {"rep"},
+      {"a full disc",
+       {"-i", "data", "-o", "/dev/full"},
+       "",
+       banner(),
+       general_error("output_struc", "cannot write report file /dev/full"),
+       1,
+       {},
        {}},
-      {"an empty answer names no file", {"-o", "rep"}, "\ndata\n",
-       banner() + input_question(LIBPATH) + input_again("") + ok("rep"), "", 0, {"rep"}, {}},
-      {"-i as the last argument names nothing", {"-o", "rep", "-i"}, "data\n",
-       banner() + input_question(LIBPATH) + ok("rep"), "", 0, {"rep"}, {}},
-      {"standard input ends at the data file question", {}, "",
-       banner() + input_question(LIBPATH), general_error("get_str_answer", "standard input has ended"), 1, {}, {}},
-      {"standard input ends at the report question", {"-i", "data"}, "",
-       banner() + output_question(), general_error("get_str_answer", "standard input has ended"), 1, {}, {}},
-      {"a name longer than 255 characters is refused", {"-i", longName, "-o", "rep"}, "", banner(),
-       general_error("get_user_input", "file name longer than 255 characters"), 1, {}, {"rep"}},
+      {"a typed name is asked again until it opens",
+       {},
+       "sixlet\nda\nrep\n",
+       banner() + input_question(LIBPATH) + input_again("sixlet") + output_question() + ok("rep"),
+       "",
+       0,
+       {"rep"},
+       {}},
+      {"an empty answer names no file",
+       {"-o", "rep"},
+       "\ndata\n",
+       banner() + input_question(LIBPATH) + input_again("") + ok("rep"),
+       "",
+       0,
+       {"rep"},
+       {}},
+      {"-i as the last argument names nothing",
+       {"-o", "rep", "-i"},
+       "data\n",
+       banner() + input_question(LIBPATH) + ok("rep"),
+       "",
+       0,
+       {"rep"},
+       {}},
+      // The open question line is ended, so the error block starts a line.
+      {"standard input ends at the data file question",
+       {},
+       "",
+       banner() + input_question(LIBPATH) + "\n",
+       general_error("get_str_answer", "standard input has ended"),
+       1,
+       {},
+       {}},
+      {"standard input ends at the report question",
+       {"-i", "data"},
+       "",
+       banner() + output_question() + "\n",
+       general_error("get_str_answer", "standard input has ended"),
+       1,
+       {},
+       {}},
+      {"a CRLF line end is no part of the answer",
+       {"-i", "data"},
+       "rep\r\n",
+       banner() + output_question() + ok("rep"),
+       "",
+       0,
+       {"rep"},
+       {"rep\r"}},
+      // A directory opens for reading but is no data file.
+      {"a directory typed as the data file is asked again",
+       {"-o", "rep"},
+       "dir\ndata\n",
+       banner() + input_question(LIBPATH) +
+           "** ERROR:  dir is a directory\n"
+           "   Enter name of the protein chemical shift data file\n>> " +
+           ok("rep"),
+       "",
+       0,
+       {"rep"},
+       {}},
+      {"a name longer than 255 characters is refused",
+       {"-i", longName, "-o", "rep"},
+       "",
+       banner(),
+       general_error("get_user_input", "file name longer than 255 characters"),
+       1,
+       {},
+       {"rep"}},
       // The first 253 characters are the answer; the rest of the line answers
       // the next question.
-      {"a line longer than 254 characters comes in pieces", {}, longLine + "\ndata\nrep\n",
+      {"a line longer than 254 characters comes in pieces",
+       {},
+       longLine + "\ndata\nrep\n",
        banner() + input_question(LIBPATH) + input_again(std::string(253, 'x')) + input_again(std::string(46, 'x')) +
            output_question() + ok("rep"),
-       "", 0, {"rep"}, {}},
-      {"a last answer without a line end keeps all its characters", {"-i", "data"}, "rep",
-       banner() + output_question() + ok("rep"), "", 0, {"rep"}, {}},
+       "",
+       0,
+       {"rep"},
+       {}},
+      {"a last answer without a line end keeps all its characters",
+       {"-i", "data"},
+       "rep",
+       banner() + output_question() + ok("rep"),
+       "",
+       0,
+       {"rep"},
+       {}},
   };
   for (const DriverCase &c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = make_temp_dir();
     write_file(dir + "/data", DATA);
     write_file(dir + "/da", DATA);
+    mkdir((dir + "/dir").c_str(), 0755);
     RunOptions options;
     options.args = c.args;
     options.input = c.input;
@@ -133,8 +241,8 @@ TEST(Driver, LibraryDirectory) {
   } cases[] = {
       {"unset, no ./lib/zep: notices, then the run ends with 1", std::nullopt, false,
        banner() + lib_unset_notice() + "\nCannot find the zep library files in ./lib/zep\nExiting now...\n\n", "", 1},
-      {"unset, ./lib/zep readable: the run goes on", std::nullopt, true,
-       banner() + lib_unset_notice() + ok("rep"), "", 0},
+      {"unset, ./lib/zep readable: the run goes on", std::nullopt, true, banner() + lib_unset_notice() + ok("rep"), "",
+       0},
       {"set but empty: the directory /zep", std::string(""), false,
        banner() + "\nCannot find the zep library files in /zep\nExiting now...\n\n", "", 1},
       {"a path that does not fit", longLib, false, banner(),
@@ -158,5 +266,55 @@ TEST(Driver, LibraryDirectory) {
     EXPECT_EQ(r.status, c.status);
     // The library is checked before any file is opened.
     EXPECT_EQ(file_exists(dir + "/rep"), c.status == 0);
+  }
+}
+
+TEST(Driver, HelpAndVersionNeedNoLibraryAndShowNoBanner) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string outStart;
+  } cases[] = {
+      {{"--version"}, "zep (ZEP) 2.1\n"},
+      {{"-h"}, "Usage: zep [-i DATA] [-o REPORT] [-f]\n"},
+      {{"--help"}, "Usage: zep [-i DATA] [-o REPORT] [-f]\n"},
+      {{"-i", "data", "--help"}, "Usage: zep [-i DATA] [-o REPORT] [-f]\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::string dir = make_temp_dir();
+    RunOptions options;
+    options.args = c.args;
+    options.lib = std::nullopt;  // and no ./lib in the directory
+    options.cwd = dir;
+    RunResult r = run_zep(options);
+    EXPECT_EQ(r.out.substr(0, c.outStart.size()), c.outStart);
+    if (c.args[0] == "--version") {
+      EXPECT_EQ(r.out, c.outStart);
+    } else {
+      EXPECT_NE(r.out.find("VELDMARK_LIB"), std::string::npos);
+      EXPECT_NE(r.out.find("Exit status"), std::string::npos);
+      EXPECT_NE(r.out.find("man zep"), std::string::npos);
+    }
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(file_exists(dir + "/out"));
+  }
+}
+
+TEST(Driver, OnlyATerminalIsCleared) {
+  // Standard output here is a pipe: no clear codes in it, and no complaint
+  // of the shell where TERM is unset.
+  for (std::optional<std::string> term : {std::optional<std::string>("xterm"), std::optional<std::string>()}) {
+    SCOPED_TRACE(term.value_or("TERM unset"));
+    std::string dir = make_temp_dir();
+    write_file(dir + "/data", DATA);
+    RunOptions options;
+    options.args = {"-i", "data", "-o", "rep"};
+    options.cwd = dir;
+    options.term = term;
+    RunResult r = run_zep(options);
+    EXPECT_EQ(r.out, banner() + ok("rep"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
   }
 }

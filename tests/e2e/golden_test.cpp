@@ -58,10 +58,11 @@ std::vector<GoldenCase> cases() {
     all.push_back({sample, SAMPLES + "/" + sample + ".txt", false});
   all.push_back({"ubiquitin_bmr17769_filtered", SAMPLES + "/ubiquitin_bmr17769.txt", true});
   // One to four nuclei (the consensus shows only from three on), columns
-  // that are read and discarded, residue numbers of every width and sign,
-  // and a file that ends inside its header.
-  for (const char *fixture : {"one_nucleus", "two_nuclei", "three_nuclei", "four_nuclei", "extra_columns",
-                              "wide_numbers", "empty"})
+  // that are read and discarded, and residue numbers of every width and
+  // sign. (A file that ends inside its header is no data set: the bad-input
+  // catalogue holds it.)
+  for (const char *fixture :
+       {"one_nucleus", "two_nuclei", "three_nuclei", "four_nuclei", "extra_columns", "wide_numbers"})
     all.push_back({fixture, GOLDEN + "/" + fixture + ".txt", false});
   all.push_back({"four_nuclei_filtered", GOLDEN + "/four_nuclei.txt", true});
   all.push_back({"two_nuclei_filtered", GOLDEN + "/two_nuclei.txt", true});

@@ -132,7 +132,7 @@ TEST(ModelFile, DamagedFilesAreRefusedWithFileAndLine) {
       {"a zero byte after a number", zeroByte,
        "zep.model:" + std::to_string(centerG) + ": \"6\\x00x\" is not a number"},
       {"control bytes shown escaped", with_line(good, centerG, "center G 1 2 3 4 5 \x01\xff"),
-       "zep.model:" + std::to_string(centerG) + ": \"\\x01\\xFF\" is not a number"},
+       "zep.model:" + std::to_string(centerG) + ": \"\\x01\\xff\" is not a number"},
       {"no end", with_line(good, lines, nullptr),
        "zep.model:" + std::to_string(lines - 1) + ": the file ends where \"end\" should follow"},
       {"cut inside a row", cut,

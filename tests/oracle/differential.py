@@ -78,7 +78,12 @@ def run_case(idx, seed, binary, lib, workroot):
             ln, le, la = first_difference(e, a)
             problems.append("%s differs at line %d:\n  expected %r\n  actual   %r"
                             % (what, ln, le, la))
-    if report is None:
+    if e_report is None:
+        # A failed run writes no report (none existed before it).
+        if report is not None:
+            problems.append("report file %s was written by a failed run"
+                            % case.out_name)
+    elif report is None:
         problems.append("report file %s was not created" % case.out_name)
     else:
         masked = zep_oracle.mask_date(report)
@@ -88,7 +93,7 @@ def run_case(idx, seed, binary, lib, workroot):
                             "  actual   %r" % (ln, le, la))
     if problems:
         with open(os.path.join(d, "expected.report"), "wb") as f:
-            f.write(e_report)
+            f.write(e_report or b"")
         with open(os.path.join(d, "expected.stdout"), "wb") as f:
             f.write(e_out)
         with open(os.path.join(d, "expected.stderr"), "wb") as f:

@@ -63,7 +63,7 @@ def parse_lib(libdir):
     bands = {}
     for n in NUCLEI:
         with open(os.path.join(libdir, TABLE_FILE[n]), "rb") as f:
-            bands[n] = zep_oracle.read_table(f.read(), [(0.0, 0.0)] * 22)
+            bands[n] = zep_oracle.read_table(f.read(), [(0.0, 0.0)] * 22)[0]
     return bands
 
 
@@ -480,7 +480,7 @@ def make_case(seed, real_bands):
         bands = {}
         for n in NUCLEI:
             bands[n] = zep_oracle.read_table(case.lib[TABLE_FILE[n]],
-                                             [(0.0, 0.0)] * 22)
+                                             [(0.0, 0.0)] * 22)[0]
     r = rng.random()
     if r < 0.02:
         # no header at all

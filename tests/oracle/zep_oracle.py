@@ -91,6 +91,19 @@ def convert_int(token):
     return idx
 
 
+THREE_LETTER = [b"ALA", b"CYS", b"ASP", b"GLU", b"PHE", b"GLY", b"HIS",
+                b"ILE", b"LYS", b"LEU", b"MET", b"ASN", b"PRO", b"GLN",
+                b"ARG", b"SER", b"THR", b"VAL", b"TRP", b"TYR"]
+
+
+def residue_code(token):
+    """A data file's residue token: one of the 20 standard three-letter names
+    in any letter case, else its first letter."""
+    if token.upper() in THREE_LETTER:
+        return THREE_LETTER.index(token.upper())
+    return convert_int(token)
+
+
 # --------------------------------------------------------------------------
 # A read-only stdio stream with glibc's scanf conversions.
 
@@ -363,24 +376,33 @@ class Run:
         return sum(1 for n in NUCLEI if self.present(n))
 
     # ---- data file --------------------------------------------------------
-    def read_data(self, data):
+    def read_data(self, data, in_name=b"data"):
         st = Stream(data)
         r, v = st.scanf(["s"])
-        token = v[0] if r == 1 else b""
+        more = r == 1
+        token = v[0] if more else b""
         # A UTF-8 byte order mark at the start belongs to no token.
         if token.startswith(b"\xef\xbb\xbf"):
             token = token[3:]
-        while not st.eof and token != b"#":
-            st.fgets(255)
+        while more and token != b"#":
+            if st.fgets(255) == b"":
+                more = False
+                break
             r, v = st.scanf(["s"])
-            if r == 1:
+            more = r == 1
+            if more:
                 token = v[0]
-        if not st.eof:
-            r, v = st.scanf(["*s", "s"])
-            if r == 1:
-                token = v[1]
+        if not more:
+            raise error_general(
+                b"read_data",
+                b"no header line (a line whose first word is \"#\" alone, "
+                b"then a word, then the column names) was found in " + in_name)
+        r, v = st.scanf(["*s", "s"])
+        more = r == 1
+        if more:
+            token = v[1]
         col = 0
-        while not st.eof and sscanf_d(token) is None:
+        while more and sscanf_d(token) is None:
             if token == b"HA":
                 self.pos["HA"] = col
             elif token == b"CA":
@@ -391,12 +413,16 @@ class Run:
                 self.pos["CB"] = col
             col += 1
             r, v = st.scanf(["s"])
-            if r == 1:
+            more = r == 1
+            if more:
                 token = v[0]
         ncols = col
-        if st.eof:
-            self.numData = -1
-            return
+        if self.npresent() == 0:
+            raise error_general(b"read_data", b"the header of " + in_name +
+                                b" names none of the columns HA, CA, CO and CB")
+        if not more:
+            raise error_general(b"read_data",
+                                in_name + b" has no residue lines")
         resnum = sscanf_d(token)
         # A residue number beyond int is a bad line, not a wrapped value.
         if not INT_MIN <= int(re.match(rb"[+-]?\d+", token).group(0)) <= INT_MAX:
@@ -405,14 +431,15 @@ class Run:
         if r != 1:
             raise error_general(b"read_data", b"BAD INPUT LINE #0")
         aatok = v[0]
-        convert_int(aatok)
+        residue_code(aatok)
         value = None          # the "%lf" target keeps its last value
         k = 0
+        from_file = True      # not the closing repeat of the last residue
         col_of = {self.pos[n]: n for n in NUCLEI if self.pos[n] != -1}
         while True:
             last_eof = False
             for c in range(ncols):
-                code = convert_int(aatok)
+                code = residue_code(aatok)
                 st_, val = st.scan_lf()
                 last_eof = st_ == INPUT_ERR
                 if st_ == OK:
@@ -438,8 +465,13 @@ class Run:
                 raise error_general(b"read_data",
                                     b"BAD INPUT LINE #%d" % k)
             if last_eof:
+                # A record read from the file but cut short: a bad line.
+                if from_file:
+                    raise error_general(b"read_data",
+                                        b"BAD INPUT LINE #%d" % k)
                 self.numData = k
                 return
+            from_file = r == 2
             if k + 1 == MAX_RES_NUM:
                 raise error_general(
                     b"read_data",
@@ -461,7 +493,19 @@ class Run:
                     data = f.read()
             except OSError:
                 raise error_code1(b"dadoz_idodu", shown)
-            self.ref[n] = read_table(data, self.ref[n])
+            self.ref[n], seen = read_table(data, self.ref[n])
+            for code, (c, h) in enumerate(self.ref[n]):
+                if not (math.isfinite(c) and math.isfinite(h) and h >= 0):
+                    raise error_general(
+                        b"read_table", b"the row of %s in %s needs a finite "
+                        b"center and a finite half width of 0 or more"
+                        % (AA_CODES[code:code + 1], shown))
+            for k in range(self.numData):
+                code = self.tab[n][k].aa
+                if code not in seen:
+                    raise error_general(
+                        b"read_table", b"no row for residue code %s in %s"
+                        % (AA_CODES[code:code + 1], shown))
 
     # ---- shift index -------------------------------------------------------
     def calc_shift_index(self):
@@ -733,6 +777,7 @@ def read_table(data, table):
         if r == -1:
             raise Undefined("table file without a row that can be read")
     tok, center, hw = v
+    seen = {convert_int(tok)}
     table[convert_int(tok)] = (center, hw)
     while True:
         r, v = st.scanf(["s"])
@@ -748,19 +793,20 @@ def read_table(data, table):
         if st2 != OK:
             break
         table[code] = (c_new, h_new)
-    return table
+        seen.add(code)
+    return table, seen
 
 
 def run(data, libdir, in_name, out_name, filtered):
     """Returns (report_bytes, stdout_bytes, stderr_bytes, status).  The report
-    is b"" when the run ended after the report file was opened."""
+    is None when the run failed: no report file is written then."""
     stdout = BANNER
     R = Run()
     try:
-        R.read_data(data)
+        R.read_data(data, in_name)
         R.read_tables(libdir)
     except Fatal as f:
-        return b"", stdout, f.text, f.status
+        return None, stdout, f.text, f.status
     R.calc_shift_index()
     R.predict_struct()
     R.get_consensus()

@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::vector<std::string> FIXTURES = {"small",        "ubiquitin_bmr17769", "three_nuclei", "two_nuclei",
-                                           "one_nucleus",  "wide_numbers",       "empty",        "residues999"};
+const std::vector<std::string> FIXTURES = {"small",       "ubiquitin_bmr17769", "three_nuclei", "two_nuclei",
+                                           "one_nucleus", "wide_numbers",       "empty",        "residues999"};
 
 }  // namespace
 
@@ -75,8 +75,12 @@ TEST(PlotProgram, ReportTextIsEscaped) {
 
 TEST(PlotProgram, ErrorsAndStatuses) {
   std::string dir = make_temp_dir();
-  write_file(dir + "/bad.report", replace_line(small_report(), 17, "2     Q      -1 X      1 H      1 H     -1 H        -1 H "));
+  write_file(dir + "/bad.report",
+             replace_line(small_report(), 17, "2     Q      -1 X      1 H      1 H     -1 H        -1 H "));
   write_file(dir + "/cut.report", small_report().substr(0, 300));
+  write_file(dir + "/empty.report", "");
+  write_file(dir + "/esc.report",
+             replace_line(small_report(), 17, "2     Q      -1 \x1b]0;t\a      1 H      1 H     -1 H        -1 H "));
   std::string good = PLOT_DATA + "/small.report";
   struct Case {
     std::string name;
@@ -93,9 +97,27 @@ TEST(PlotProgram, ErrorsAndStatuses) {
       {"two reports", {good, good}, 2, "more than one report", ""},
       {"-o without a name", {good, "-o"}, 2, "needs a file name", ""},
       {"missing report", {dir + "/none.report"}, 1, dir + "/none.report: cannot read", ""},
-      {"a directory", {dir}, 1, dir + ": cannot read", ""},
-      {"bad letter", {dir + "/bad.report", "-o", dir + "/bad.svg"}, 1,
-       dir + "/bad.report:17: not a ZEP report: structure letter 'X' in column HA is not H, B or C", ""},
+      {"a directory", {dir}, 1, "zep-plot: " + dir + ": cannot read: it is a directory\n", ""},
+      {"an empty file",
+       {dir + "/empty.report"},
+       1,
+       "zep-plot: " + dir + "/empty.report: not a ZEP report: the file is empty\n",
+       ""},
+      {"report text in a message",
+       {dir + "/esc.report"},
+       1,
+       "not a ZEP report: structure letter '\\x1b]0;t\\x07' in column HA is not H, B or C\n",
+       ""},
+      {"endless input",
+       {"/dev/zero"},
+       1,
+       "zep-plot: /dev/zero: not a ZEP report: larger than 4 MiB (a report of 999 residues is about 70 KB)\n",
+       ""},
+      {"bad letter",
+       {dir + "/bad.report", "-o", dir + "/bad.svg"},
+       1,
+       dir + "/bad.report:17: not a ZEP report: structure letter 'X' in column HA is not H, B or C",
+       ""},
       {"truncated header", {dir + "/cut.report"}, 1, "the report ends inside the header", ""},
       {"output in a missing folder", {good, "-o", dir + "/no/such.svg"}, 1, dir + "/no/such.svg: cannot write", ""},
       {"full disc", {good, "-o", "/dev/full"}, 1, "/dev/full: cannot write", ""},
@@ -119,4 +141,27 @@ TEST(PlotProgram, ErrorsAndStatuses) {
   EXPECT_EQ(self.status, 1);
   EXPECT_NE(self.err.find("is the report itself"), std::string::npos) << self.err;
   EXPECT_EQ(read_file(copy), read_file(good));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PLOT_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLOT_UNDER_ASAN 1
+#endif
+#endif
+
+// Memory refused by the system is told, not an abort: a report-sized file of
+// four million empty lines under a 100 MB address space limit.
+TEST(PlotProgram, OutOfMemoryIsAMessageAndStatusOne) {
+#ifdef PLOT_UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#endif
+  std::string dir = make_temp_dir();
+  write_file(dir + "/lines.report", std::string(4'000'000, '\n'));
+  const std::string cmd = "ulimit -v 100000; exec '" + std::string(ZEP_PLOT_BINARY) + "' '" + dir +
+                          "/lines.report' 2>'" + dir + "/err' >/dev/null";
+  const int raw = std::system(("sh -c \"" + cmd + "\"").c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+  EXPECT_EQ(read_file(dir + "/err"), "zep-plot: " + dir + "/lines.report: out of memory\n");
 }

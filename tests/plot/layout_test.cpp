@@ -32,10 +32,18 @@ std::string shape(const std::vector<Row> &rows) {
   std::string s;
   for (const Row &row : rows) {
     if (!s.empty()) s += "/";
-    for (const Item &it : row.items)
-      s += it.kind == Item::RESIDUE ? std::string("R")
-           : it.kind == Item::GAP   ? "G" + std::to_string(it.width / SLOT_PX)
-                                    : std::string("|");
+    // Appended piece by piece: "G" + std::to_string(...) makes g++ 12 at -O3
+    // warn of a memcpy overlap that cannot happen (-Wrestrict).
+    for (const Item &it : row.items) {
+      if (it.kind == Item::RESIDUE) {
+        s += 'R';
+      } else if (it.kind == Item::GAP) {
+        s += 'G';
+        s += std::to_string(it.width / SLOT_PX);
+      } else {
+        s += '|';
+      }
+    }
   }
   return s;
 }

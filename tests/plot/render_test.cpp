@@ -3,7 +3,6 @@
 // picture without complaint, at its stated size, not blank, and with the
 // helix and strand colours exactly when the report has helices and strands.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -107,4 +106,50 @@ TEST(Rendered, ReportsOfEveryShape) {
     SCOPED_TRACE(name);
     check_picture(renderer, PLOT_DATA + "/" + name + ".report", make_temp_dir());
   }
+}
+
+// The longest name a report can hold, of the widest characters, and a long
+// date: the heading is shortened in the middle and nothing is drawn past the
+// picture's edge. The picture is drawn on a canvas 1000 pixels wider than it
+// says, so ink that would be clipped at its edge shows there.
+TEST(Rendered, LongNamesStayInsideThePicture) {
+  const std::string renderer = find_program("rsvg-convert");
+  ASSERT_FALSE(renderer.empty()) << "rsvg-convert not found: install the Debian package librsvg2-bin";
+  std::string name = "/home/WWW/";
+  while (name.size() < 251) name += "MW@m";
+  name = name.substr(0, 251) + ".txt";
+  ASSERT_EQ(name.size(), 255u);
+  const std::string date(200, 'W');
+  std::string dir = make_temp_dir();
+  std::string text = replace_line(small_report(), 9, "#  Input.....:                 " + name);
+  write_file(dir + "/long.report", replace_line(text, 10, "#  Date......:                 " + date));
+  check_picture(renderer, dir + "/long.report", dir);
+
+  std::string svg = read_file(dir + "/picture.svg");
+  EXPECT_NE(svg.find("<title>ZEP secondary structure of " + name + ", " + date + "</title>"), std::string::npos);
+  EXPECT_NE(svg.find("ZEP secondary structure: /home/WWW/"), std::string::npos);
+  EXPECT_NE(svg.find("\xe2\x80\xa6"
+                     "MW@mMW@mM.txt</text>"),
+            std::string::npos)
+      << "the name's end is kept";
+  const int width = svg_attribute(svg, "width"), height = svg_attribute(svg, "height");
+  const std::string size = "width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+                           "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) + "\"";
+  ASSERT_NE(svg.find(size), std::string::npos);
+  const int wide = width + 1000;
+  svg.replace(svg.find(size), size.size(),
+              "width=\"" + std::to_string(wide) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
+                  std::to_string(wide) + " " + std::to_string(height) + "\"");
+  write_file(dir + "/wide.svg", svg);
+  RunOptions render;
+  render.program = renderer;
+  render.args = {dir + "/wide.svg", "-o", dir + "/wide.png"};
+  ASSERT_EQ(run_zep(render).status, 0);
+  Pixels px = decode_png(read_file(dir + "/wide.png"));
+  ASSERT_EQ(px.width, wide);
+  int outside = 0;
+  for (int y = 0; y < px.height; y++)
+    for (int x = width; x < px.width; x++)
+      outside += px.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(px.width) + x) * 4 + 3] != 0;
+  EXPECT_EQ(outside, 0) << "pixels drawn past the right edge";
 }

@@ -186,7 +186,9 @@ TEST(Convert, AuthorNumbering)
     numbers.clear();
     for (const Row& r : u.rows) numbers.push_back(r.number);
     EXPECT_EQ(numbers, (std::vector<int>{-5, -4, -3, -2, -1, 0, 1}));
-    ASSERT_FALSE(u.notes.empty());
+    const std::string notes = ::testing::PrintToString(u.notes);
+    EXPECT_NE(notes.find("5 residues of entity 1 have no author number (residues 1, 3, 4, 5, 7)"), std::string::npos)
+        << notes;
 
     // No author numbers anywhere is an error, not a silent renumbering.
     entry.replace(entry.find("58.0 -4"), 7, "58.0 .");

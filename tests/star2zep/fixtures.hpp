@@ -9,9 +9,8 @@
 namespace star2zep::test {
 
 // NMR-STAR 3.1. Each shift row: assembly entity residue comp atom value auth.
-inline std::string v31_entry(const std::string& shift_rows, const std::string& extra_frames = "")
-{
-    return R"(data_99999
+inline std::string v31_entry(const std::string &shift_rows, const std::string &extra_frames = "") {
+  return R"(data_99999
 save_entry_information
    _Entry.Sf_category   entry_information
    _Entry.ID            99999
@@ -78,7 +77,7 @@ save_assigned_chem_shift_list_1
       _Atom_chem_shift.Val
       _Atom_chem_shift.Auth_seq_ID
 )" + shift_rows +
-           R"(
+         R"(
    stop_
 save_
 )" + extra_frames;
@@ -87,9 +86,8 @@ save_
 // NMR-STAR 2.1: no IDs, molecules joined to the shift list by component name.
 // Each shift row: residue comp atom value (the loop has other columns around
 // them, in the order 2.1 files use).
-inline std::string v21_entry(const std::string& shift_rows, const std::string& extra_frames = "")
-{
-    return R"(data_99999
+inline std::string v21_entry(const std::string &shift_rows, const std::string &extra_frames = "") {
+  return R"(data_99999
 save_entry_information
    _Saveframe_category      entry_information
    _Entry_title
@@ -170,7 +168,7 @@ save_shifts
       _Chem_shift_value
       _Chem_shift_ambiguity_code
 )" + shift_rows +
-           R"(
+         R"(
    stop_
 save_
 )" + extra_frames;

@@ -43,7 +43,12 @@ RunResult run_star2zep(const std::vector<std::string>& args)
     const std::string base = ::testing::TempDir() + "star2zep_run_" + std::to_string(::getpid()) + "_" +
                              std::to_string(counter++);
     std::string cmd = shell_quoted(STAR2ZEP_BINARY);
-    for (const std::string& a : args) cmd += " " + shell_quoted(a);
+    // Appended in two steps: " " + shell_quoted(a) makes g++ 12 at -O3 warn of
+    // a memcpy overlap that cannot happen (-Wrestrict).
+    for (const std::string& a : args) {
+        cmd += ' ';
+        cmd += shell_quoted(a);
+    }
     cmd += " <" + shell_quoted("/dev/null") + " >" + shell_quoted(base + ".out") + " 2>" + shell_quoted(base + ".err");
     const int raw = std::system(cmd.c_str());
     RunResult r;

@@ -34,8 +34,10 @@ RunResult run_zep(const RunOptions &options) {
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
-    // A quiet screen clearing: the terminal kind has no clear sequence.
-    setenv("TERM", "dumb", 1);
+    if (options.term)
+      setenv("TERM", options.term->c_str(), 1);
+    else
+      unsetenv("TERM");
     if (options.lib)
       setenv("VELDMARK_LIB", options.lib->c_str(), 1);
     else

@@ -20,6 +20,8 @@ struct RunOptions {
   // VELDMARK_LIB; nullopt leaves it unset. Defaults to the repository's lib.
   std::optional<std::string> lib = std::string(ZEP_SOURCE_DIR "/lib");
   std::string cwd;  // empty: the current directory
+  // TERM; nullopt leaves it unset. "dumb" has no clear sequence.
+  std::optional<std::string> term = std::string("dumb");
   std::string program = ZEP_BINARY;
 };
 

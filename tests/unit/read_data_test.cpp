@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,19 @@ RunResult read_data_in_child(const std::string &text) {
   MemoryStream stream(text);
   return run_in_child([&] {
     fresh_state();
+    strcpy(inFname, "data");
     infp = stream.get();
     read_data();
   });
 }
+
+// A file that holds no data set is refused, never read as an empty one.
+const std::string NO_HEADER = general_error(
+    "read_data",
+    "no header line (a line whose first word is \"#\" alone, then a word, then the column names) was found in data");
+const std::string NO_COLUMNS =
+    general_error("read_data", "the header of data names none of the columns HA, CA, CO and CB");
+const std::string NO_RESIDUES = general_error("read_data", "data has no residue lines");
 
 const std::string CAPACITY =
     general_error("read_data", "MAX_RES_NUM exceeded.  \nChange the value in main then recompile");
@@ -158,20 +168,6 @@ TEST(ConvertInt, InvalidFirstCharacterEndsWithCode5AndTheWholeToken) {
 // ---------------------------------------------------------------------------
 // read_data: files that are read to their end
 
-TEST(ReadData, HeaderAndEndOfFile) {
-  const DataCase cases[] = {
-      {"empty file", "", -1, {-1, -1, -1, -1}, {}},
-      {"no header line", "a preamble\n\nmore of it 1 A 4.0\n1 A 4.0\n", -1, {-1, -1, -1, -1}, {}},
-      {"# glued to the next characters is preamble", "#RES HA\n1 A 4.0\n", -1, {-1, -1, -1, -1}, {}},
-      {"# not the first token of its line is preamble", "x # RES HA\n1 A 4.0\n", -1, {-1, -1, -1, -1}, {}},
-      {"header '#' alone at the end", "pre\n#\n", -1, {-1, -1, -1, -1}, {}},
-      {"header '#' and the uninterpreted token at the end", "pre\n# RES", -1, {-1, -1, -1, -1}, {}},
-      {"header runs into the end: named positions stay set", "pre\n# RES HA X CB\n", -1, {0, -1, -1, 2}, {}},
-      {"header lines after the first count as data", "# RES CA\n# RES HA\n", -1, {3, 0, -1, -1}, {}},
-  };
-  for (const DataCase &c : cases) check_case(c);
-}
-
 TEST(ReadData, ColumnPositions) {
   const DataCase cases[] = {
       {"four nuclei in order",
@@ -234,21 +230,6 @@ TEST(ReadData, RecordsAndTheClosingRecord) {
        2,
        {0, 1, -1, -1},
        {{0, 1, "M", 10, {4.19, 55.0, 0, 0}}, {1, 2, "Q", 13, {4.20, 56.0, 0, 0}}, {2, 2, "Q", 13, {56.0, 56.0, 0, 0}}}},
-      {"last line with too few values is the closing record",
-       "# RES HA CA\n1 M 4.19 55.0\n2 Q 4.20\n",
-       1,
-       {0, 1, -1, -1},
-       {{0, 1, "M", 10, {4.19, 55.0, 0, 0}}, {1, 2, "Q", 13, {4.20, 4.20, 0, 0}}}},
-      {"last line with no values is the closing record",
-       "# RES HA CA\n1 M 4.19 55.0\n2 Q\n",
-       1,
-       {0, 1, -1, -1},
-       {{0, 1, "M", 10, {4.19, 55.0, 0, 0}}, {1, 2, "Q", 13, {55.0, 55.0, 0, 0}}}},
-      {"first line with no values: numData 0",
-       "# RES HA CA\n7 W\n",
-       0,
-       {0, 1, -1, -1},
-       {{0, 7, "W", 18, {0, 0, 0, 0}}}},
       {"records spread over lines and sharing lines",
        "# RES HA CA\n1 A\n4.0\n50.0 2 G 4.1 51.0 3\nL 4.2 52.0\n",
        3,
@@ -266,14 +247,19 @@ TEST(ReadData, RecordsAndTheClosingRecord) {
         {2, -3, "V", 17, {0, 52.0, 0, 0}},
         {3, 4, "E", 3, {0, 53.0, 0, 0}},
         {4, 4, "E", 3, {0, 53.0, 0, 0}}}},
-      {"three-letter names: read by the first letter, stored as written",
-       "# RES CA\n1 GLU 50.0\n2 Bcys 51.0\n3 Orn 52.0\n",
-       3,
+      // A standard three-letter name in any case is that residue; any other
+      // token is read by its first letter, and every token is stored as written.
+      {"three-letter names: whole standard names, else the first letter",
+       "# RES CA\n1 GLU 50.0\n2 arg 51.0\n3 Lys 52.0\n4 Bcys 53.0\n5 Orn 54.0\n6 GLUT 55.0\n",
+       6,
        {-1, 0, -1, -1},
-       {{0, 1, "GLU", 5, {0, 50.0, 0, 0}},
-        {1, 2, "Bcys", 20, {0, 51.0, 0, 0}},
-        {2, 3, "Orn", 21, {0, 52.0, 0, 0}},
-        {3, 3, "Orn", 21, {0, 52.0, 0, 0}}}},
+       {{0, 1, "GLU", 3, {0, 50.0, 0, 0}},
+        {1, 2, "arg", 14, {0, 51.0, 0, 0}},
+        {2, 3, "Lys", 8, {0, 52.0, 0, 0}},
+        {3, 4, "Bcys", 20, {0, 53.0, 0, 0}},
+        {4, 5, "Orn", 21, {0, 54.0, 0, 0}},
+        {5, 6, "GLUT", 5, {0, 55.0, 0, 0}},
+        {6, 6, "GLUT", 5, {0, 55.0, 0, 0}}}},
       {"zero in any form is stored as 0.0; other number forms",
        "# RES HA CA CO CB\n1 A 0.0 -0 0e5 .000\n2 C 4.5e0 +55 1.75E2 +.5\n",
        2,
@@ -301,11 +287,6 @@ TEST(ReadData, RecordsAndTheClosingRecord) {
        {{0, 1, "Y", 19, {0, 58.0, 175.0, 0}},
         {1, 2, "T", 16, {0, 62.0, 174.0, 0}},
         {2, 2, "T", 16, {0, 174.0, 174.0, 0}}}},
-      {"no recognised nucleus: nothing is written, not even HA's master fields",
-       "# RES N\n1 A 120.0\n2 C 121.0\n",
-       2,
-       {-1, -1, -1, -1},
-       {{0, 1, "A", 0, {0, 0, 0, 0}}, {1, 2, "C", 1, {0, 0, 0, 0}}, {2, 2, "C", 1, {0, 0, 0, 0}}}},
       {"a token of exactly 255 characters is a name",
        "# RES HA\n1 " + std::string(255, 'A') + " 4.0\n",
        1,
@@ -325,8 +306,8 @@ TEST(ReadData, PreambleRestOfLineIsDiscardedIn254CharacterPieces) {
               1,
               {0, -1, -1, -1},
               {{0, 1, "A", 0, {4.0, 0, 0, 0}}, {1, 1, "A", 0, {4.0, 0, 0, 0}}}});
-  // One more y: the next token is that "y", whose line (with the #) is discarded.
-  check_case({"rest cut one character later", text(254), -1, {-1, -1, -1, -1}, {}});
+  // One more y: the next token is that "y", whose line (with the #) is
+  // discarded, so the file has no header (under Errors).
   // A header line longer than 254 characters is read item by item, not cut.
   check_case({"long header line",
               "# RES HA" + std::string(300, ' ') + "CA\n1 A 4.0 50.0\n",
@@ -365,31 +346,14 @@ TEST(ReadData, AmideColumnsAreRecordedApartFromTheFourNuclei) {
   EXPECT_EQ(AmideH[1].resNum, 2);
   EXPECT_EQ(AmideH[1].aa, 12);
   EXPECT_EQ(CA[1].shift, 63.0);
-
-  // Only the amide columns: HA's master row stays as zep always left it.
-  fresh_state();
-  MemoryStream amideOnly("# RES N H\n5 A 120.5 8.1\n");
-  infp = amideOnly.get();
-  read_data();
-  EXPECT_EQ(numData, 1);
-  EXPECT_EQ(AmideN[0].resNum, 5);
-  EXPECT_EQ(HA[0].resNum, 0);
-  EXPECT_STREQ(HA[0].name, "");
-  EXPECT_EQ(nuclei_present(), 0);
 }
 
-TEST(ReadData, TheLastOf1000LinesWithoutValuesIsTheClosingRecord) {
-  // 999 residues and a 1000th line with no values: that line becomes the
-  // closing record 999, so no capacity error.
-  fresh_state();
-  MemoryStream stream(many_lines(999) + "1000 W\n");
-  infp = stream.get();
-  read_data();
-  EXPECT_EQ(numData, 999);
-  EXPECT_EQ(HA[999].resNum, 1000);
-  EXPECT_STREQ(HA[999].name, "W");
-  EXPECT_EQ(HA[999].aa, 18);
-  EXPECT_EQ(HA[999].shift, 999.5);
+TEST(ReadData, AmideColumnsAloneAreNoDataForZep) {
+  // N and H are not among the nuclei zep analyses: a file with only them
+  // is refused like one with no known column at all.
+  RunResult r = read_data_in_child("# RES N H\n5 A 120.5 8.1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, NO_COLUMNS);
 }
 
 TEST(ReadData, ARealFileReadsLikeTheInMemoryOne) {
@@ -445,14 +409,29 @@ TEST(ReadData, Errors) {
       {"a surplus value is taken as a residue number and its code", H + "1 A 4.0 50.0 9.5\n2 C 4.1 51.0\n",
        bad_code(".5")},
       {"first residue with an invalid code", H + "1 X 4.0 50.0\n", bad_code("X")},
-      {"lower-case three-letter name", H + "1 glu 4.0 50.0\n", bad_code("glu")},
+      {"lower-case name that is no standard three-letter name", H + "1 glx 4.0 50.0\n", bad_code("glx")},
       {"invalid code on a later line", H + "1 A 4.0 50.0\n2 Z 4.1 51.0\n", bad_code("Z")},
       {"invalid code on the last line, which has no values", H + "1 A 4.0 50.0\n2 J\n", bad_code("J")},
-      {"invalid first code with no columns", "# RES\n1 U\n", bad_code("U")},
-      // No columns: no value is read, the end is never recognised, and later
-      // codes are never converted.
-      {"no columns: the capacity error", "# RES\n1 A\n2 X\n", CAPACITY},
-      {"no columns, bad residue number", "# RES\n1 A\n2 C\nD E\n", bad_line(1)},
+      // Without a header, a known column or a residue there is no data set.
+      {"empty file", "", NO_HEADER},
+      {"no header line", "a preamble\n\nmore of it 1 A 4.0\n1 A 4.0\n", NO_HEADER},
+      {"# glued to the next characters is preamble", "#RES HA\n1 A 4.0\n", NO_HEADER},
+      {"# not the first token of its line is preamble", "x # RES HA\n1 A 4.0\n", NO_HEADER},
+      {"CR-only line ends make one preamble line", "title\r# RES HA\r1 A 4.0\r", NO_HEADER},
+      {"a preamble rest cut one character after 254 swallows the header",
+       "p " + std::string(254, 'y') + " # RES HA\n1 A 4.0\n", NO_HEADER},
+      {"header '#' alone at the end", "pre\n#\n", NO_COLUMNS},
+      {"header '#' and the uninterpreted token at the end", "pre\n# RES", NO_COLUMNS},
+      {"no columns, then residues", "# RES\n1 A\n2 X\n", NO_COLUMNS},
+      {"lower-case column names", "# RES ha ca\n1 A 4.0 50.0\n", NO_COLUMNS},
+      {"only N and H columns", "# RES N H\n1 A 120.0 8.0\n", NO_COLUMNS},
+      {"header runs into the end", "pre\n# RES HA X CB\n", NO_RESIDUES},
+      {"header lines after the first are column names", "# RES CA\n# RES HA\n", NO_RESIDUES},
+      // A record read from the file must hold every value: the file was cut.
+      {"last line with too few values", H + "1 M 4.19 55.0\n2 Q 4.20\n", bad_line(1)},
+      {"last line with no values", H + "1 M 4.19 55.0\n2 Q\n", bad_line(1)},
+      {"first line with no values", H + "7 W\n", bad_line(0)},
+      {"a 1000th line without values after 999 residues", many_lines(999) + "1000 W\n", bad_line(999)},
       {"1000 residues", many_lines(1000), CAPACITY},
       {"a 256-character amino-acid token", H + "1 " + std::string(256, 'A') + " 4.0 50.0\n", TOO_LONG},
       {"a 300-character amino-acid token on a later line",

@@ -186,9 +186,7 @@ TEST(ReadTable, RowsHeadingsAndEnds) {
       {"the heading attempt runs on into line 2 while it reads numbers",
        "Heading 1.0\n2.0 rest of line two\nA 52.5 0.8\n",
        {{c('A'), {52.5, 0.8}}}},
-      {"a heading of a token and two numbers is not stored",
-       "A 1.0 2.0\nC 58.5 0.8\n",
-       {{c('C'), {58.5, 0.8}}}},
+      {"a heading of a token and two numbers is not stored", "A 1.0 2.0\nC 58.5 0.8\n", {{c('C'), {58.5, 0.8}}}},
       {"lines before the first row that are not rows are skipped",
        "Heading text\n\n# a comment\nC 58.5 x\nwords only\n12 34 x\nA 52.5 0.8\nD 54.2 0.8\n",
        {{c('A'), {52.5, 0.8}}, {c('D'), {54.2, 0.8}}}},
@@ -204,18 +202,14 @@ TEST(ReadTable, RowsHeadingsAndEnds) {
       {"a closing word with a valid letter ends the table, its row unchanged",
        "h x\nE 56.5 0.8\nA 52.5 0.8\nEnd\n",
        {{c('E'), {56.5, 0.8}}, {c('A'), {52.5, 0.8}}}},
-      {"a closing word followed by more text",
-       "h x\nE 56.5 0.8\nEnd of table\nC 58.5 0.8\n",
-       {{c('E'), {56.5, 0.8}}}},
+      {"a closing word followed by more text", "h x\nE 56.5 0.8\nEnd of table\nC 58.5 0.8\n", {{c('E'), {56.5, 0.8}}}},
       {"a row with only its first number replaces the center and ends the table",
        "h x\nC 58.5 0.8\nA 52.5 0.8\nC 60.0 x\nD 54.2 0.8\n",
        {{c('C'), {60.0, 0.8}}, {c('A'), {52.5, 0.8}}}},
       {"a row without numbers ends the table, its row unchanged",
        "h x\nC 58.5 0.8\nC ? ?\nD 54.2 0.8\n",
        {{c('C'), {58.5, 0.8}}}},
-      {"no newline at the end",
-       "h x\nA 52.5 0.8\nC 58.5 0.8",
-       {{c('A'), {52.5, 0.8}}, {c('C'), {58.5, 0.8}}}},
+      {"no newline at the end", "h x\nA 52.5 0.8\nC 58.5 0.8", {{c('A'), {52.5, 0.8}}, {c('C'), {58.5, 0.8}}}},
       {"number forms of the scan functions",
        "h x\nA +5.25e1 .8\nC -1 0\n",
        {{c('A'), {52.5, 0.8}}, {c('C'), {-1.0, 0.0}}}},
@@ -283,6 +277,15 @@ TEST(ReadTable, Errors) {
        general_error("read_table", "TOKEN LONGER THAN 255 CHARACTERS IN @")},
       {"a long first row token", "h x\n" + std::string(300, 'C') + " 2.0 0.2\n",
        general_error("read_table", "TOKEN LONGER THAN 255 CHARACTERS IN @")},
+      // A band that is not a finite, non-negative width places no shift.
+      {"a nan center", "h x\nA 1.0 0.1\nC nan 0.2\n",
+       general_error("read_table", "the row of C in @ needs a finite center and a finite half width of 0 or more")},
+      {"an infinite half width in the first row", "h x\nD 1.0 inf\n",
+       general_error("read_table", "the row of D in @ needs a finite center and a finite half width of 0 or more")},
+      {"a negative half width", "h x\nA 1.0 0.1\nE 1.0 -0.2\n",
+       general_error("read_table", "the row of E in @ needs a finite center and a finite half width of 0 or more")},
+      {"a center beyond double that ends the table", "h x\nA 1.0 0.1\nG 1e999 End\n",
+       general_error("read_table", "the row of G in @ needs a finite center and a finite half width of 0 or more")},
       {"a long token in a skipped line before the first row", "h x\n" + std::string(256, 'w') + " words\nA 1 2\n",
        general_error("read_table", "TOKEN LONGER THAN 255 CHARACTERS IN @")},
   };
@@ -299,6 +302,37 @@ TEST(ReadTable, Errors) {
     for (size_t at; (at = expected.find('@')) != std::string::npos;) expected.replace(at, 1, path);
     EXPECT_EQ(r.err, expected);
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, expected.empty() ? 0 : 1);
+  }
+}
+
+TEST(ReadShiftsTables, EveryResidueCodeNeedsARowInEveryTableRead) {
+  // Without its row a residue would be compared with a band of 0 +- 0.
+  struct Case {
+    std::string what;
+    std::string table;
+    std::string err;  // "@" stands for the table's path
+  } cases[] = {
+      {"a row for every residue", "h x\nA 1.0 0.1\nK 2.0 0.2\n", ""},
+      {"a one-row table", "h x\nA 1.0 0.1\n", general_error("read_table", "no row for residue code K in @")},
+      {"a row cut after its center does not count", "h x\nA 1.0 0.1\nK 2.0\n",
+       general_error("read_table", "no row for residue code K in @")},
+  };
+  for (const Case &tc : cases) {
+    SCOPED_TRACE(tc.what);
+    LibDir lib;
+    lib.write("zep.ca", tc.table);
+    RunResult r = run_in_child([&] {
+      prepare(-1, 0, -1, -1, lib.path());
+      numData = 2;
+      CA[0].aa = c('A');
+      CA[1].aa = c('K');
+      CA[2].aa = c('W');  // the closing record is no residue of its own
+      read_shifts_tables();
+    });
+    std::string expected = tc.err;
+    for (size_t at; (at = expected.find('@')) != std::string::npos;) expected.replace(at, 1, lib.file("zep.ca"));
+    EXPECT_EQ(r.err, expected);
     EXPECT_EQ(r.status, expected.empty() ? 0 : 1);
   }
 }

@@ -60,10 +60,13 @@ TEST(ProbCli, BadDataFiles) {
       {"a value that is not a number", "# RES CA CB\n1 A 52.1 19.0\n2 K 56.0 x\n3 L 55.0 42.0\n", bad_line(1)},
       {"an invalid residue code", "# RES CA CB\n1 A 52.1 19.0\n2 X 56.0 33.0\n", bad_code("X")},
       {"no header", "1 A 52.1 19.0\n",
-       "zep-prob: data.txt: no column HA, CA, CO, CB, N or H (no header line, or none of these names in it)\n"},
-      {"no known column", "# RES QQ\n1 A 52.1\n",
-       "zep-prob: data.txt: no column HA, CA, CO, CB, N or H (no header line, or none of these names in it)\n"},
-      {"a header and no residues", "# RES CA CB\n", "zep-prob: data.txt: no residues\n"},
+       general_error("read_data",
+                     "no header line (a line whose first word is \"#\" alone, then a word, then the column names) was "
+                     "found in data.txt")},
+      // N and H are not enough: zep's reader wants one of the four.
+      {"only the amide columns", "# RES N H\n1 A 120.1 8.2\n",
+       general_error("read_data", "the header of data.txt names none of the columns HA, CA, CO and CB")},
+      {"a header and no residues", "# RES CA CB\n", general_error("read_data", "data.txt has no residue lines")},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

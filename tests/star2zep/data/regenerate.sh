@@ -5,7 +5,7 @@
 #   tests/star2zep/data/regenerate.sh [path/to/star2zep]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-bin=${1:-"$here/../../../build-star/src/star2zep/star2zep"}
+bin=${1:-"$here/../../../build/bin/star2zep"}
 cd "$here"
 # Each line: golden file, entry file, extra arguments. The end-to-end test
 # reads this same list.

@@ -1,0 +1,21 @@
+// libFuzzer target: zep-plot's report reader and the SVG writer behind it.
+// Any input must end in a picture or a ReportError; every other exception,
+// crash or sanitizer report is a bug. A picture must be whole: it ends with
+// the closing </svg>.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "report_reader.hpp"
+#include "svg_plot.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const std::string text(reinterpret_cast<const char *>(data), size);
+  try {
+    const std::string svg = zep_plot::render_svg(zep_plot::read_report(text));
+    if (svg.size() < 7 || svg.compare(svg.size() - 7, 7, "</svg>\n") != 0) std::abort();
+  } catch (const zep_plot::ReportError &) {
+  }
+  return 0;
+}
