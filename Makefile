@@ -2,11 +2,13 @@
 # `make test` builds and runs every test, plainly (warnings as errors), in a
 # Release build, and under ASan + UBSan, then fuzzes each reader and the whole
 # run for FUZZ_SECONDS (60) each. Every program lands in build/bin.
+# `make model` refits zep-prob's model (lib/zep/zep.model) from the shared
+# proteins; `make crossval` cross-validates it into docs/accuracy.md first.
 SAMPLE ?= lib/zep/SAMPLE/ubiquitin_bmr17769.txt
 REPORT ?= ubiquitin.report
 JOBS ?= 2
 
-.PHONY: all build run test test-plain test-release test-sanitize fuzz clean
+.PHONY: all build run test test-plain test-release test-sanitize fuzz model crossval clean
 
 all: build
 
@@ -40,6 +42,12 @@ test-sanitize:
 
 fuzz:
 	bash tests/fuzz/run.sh
+
+model:
+	training/make_model.sh
+
+crossval:
+	training/crossval.sh
 
 clean:
 	rm -rf build build-release build-asan build-fuzz

@@ -89,8 +89,17 @@ def main():
                                for k in range(common.NFOLDS)],
             }
 
+    # zep-prob's section (training/crossval.sh) is kept as it stands.
+    kept = ""
+    if os.path.exists(args.out):
+        with open(args.out) as f:
+            old = f.read()
+        begin = old.find("<!-- zep-prob cross-validation: begin")
+        end = old.find("<!-- zep-prob cross-validation: end -->")
+        if 0 <= begin < end:
+            kept = "\n" + old[begin:old.index("\n", end) + 1]
     with open(args.out, "w") as f:
-        f.write(render(args.command, prots, fold_of, dssp, results))
+        f.write(render(args.command, prots, fold_of, dssp, results) + kept)
 
 
 def short_elements(dssp, prots):

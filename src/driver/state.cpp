@@ -8,6 +8,8 @@ ShiftRecord CA[MAX_RES_NUM];
 ShiftRecord CO[MAX_RES_NUM];
 ShiftRecord CB[MAX_RES_NUM];
 ShiftRecord consensus[MAX_RES_NUM];
+ShiftRecord AmideN[MAX_RES_NUM];
+ShiftRecord AmideH[MAX_RES_NUM];
 
 GroupEntry HAgroup[MAX_RES_NUM];
 GroupEntry CAgroup[MAX_RES_NUM];
@@ -24,6 +26,8 @@ int HApos;
 int CApos;
 int COpos;
 int CBpos;
+int Npos;
+int Hpos;
 
 int numData;
 int filtered;

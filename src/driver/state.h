@@ -41,6 +41,10 @@ extern ShiftRecord CA[MAX_RES_NUM];
 extern ShiftRecord CO[MAX_RES_NUM];
 extern ShiftRecord CB[MAX_RES_NUM];
 extern ShiftRecord consensus[MAX_RES_NUM];  // struc, index and resNum only
+// The amide nitrogen and proton (columns "N" and "H"): shift, resNum and aa
+// only. The analysis never reads them; zep-prob's model does.
+extern ShiftRecord AmideN[MAX_RES_NUM];
+extern ShiftRecord AmideH[MAX_RES_NUM];
 
 // Segment lists, one per nucleus and one for the consensus.
 extern GroupEntry HAgroup[MAX_RES_NUM];
@@ -60,6 +64,8 @@ extern int HApos;
 extern int CApos;
 extern int COpos;
 extern int CBpos;
+extern int Npos;  // column "N", or -1; not counted among the nuclei present
+extern int Hpos;  // column "H", or -1; likewise
 
 extern int numData;         // residues read (1 or more once read_data returns)
 extern int filtered;        // 1 with "-f": the report shows the index that the structure implies

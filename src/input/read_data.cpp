@@ -86,6 +86,10 @@ void set_position(const char *name, int column) {
     COpos = column;
   else if (strcmp(name, "CB") == 0)
     CBpos = column;
+  else if (strcmp(name, "N") == 0)
+    Npos = column;
+  else if (strcmp(name, "H") == 0)
+    Hpos = column;
 }
 
 ShiftRecord *table_of_column(int column) {
@@ -93,6 +97,8 @@ ShiftRecord *table_of_column(int column) {
   if (column == CApos) return CA;
   if (column == COpos) return CO;
   if (column == CBpos) return CB;
+  if (column == Npos) return AmideN;
+  if (column == Hpos) return AmideH;
   return nullptr;  // a column that is read and discarded
 }
 
@@ -126,6 +132,7 @@ enum class NoData { Header, Columns, Residues };
 
 void read_data() {
   CBpos = COpos = CApos = HApos = -1;
+  Npos = Hpos = -1;
 
   // The header is the first line whose first token is "#" alone; the rest
   // of every line before it is discarded.
@@ -183,12 +190,18 @@ void read_data() {
       valueEnded = got == EOF;
       ShiftRecord *table = table_of_column(column);
       if (table == nullptr) continue;
+      // The amide columns are zep-prob's alone: zep's report and its errors
+      // stay as they were without them, so a value there that is not a
+      // number is stored as not assigned, and HA's master row is left alone.
+      bool amide = table == AmideN || table == AmideH;
       // A shift that is not a number ("NA", "-", "nan", "inf", 1e999) would
       // store the value read before it, or one no band can place.
-      if (got == 0 || (got == 1 && !std::isfinite(value))) bad_line(k);
-      table[k].shift = value;
+      bool notNumber = got == 0 || (got == 1 && !std::isfinite(value));
+      if (notNumber && !amide) bad_line(k);
+      table[k].shift = notNumber ? 0.0 : value;
       table[k].resNum = resNum;
       table[k].aa = aa;
+      if (amide) continue;
       HA[k].resNum = resNum;
       strcpy(HA[k].name, aaToken);
     }

@@ -1,19 +1,19 @@
 // Every process-wide variable of the run state, back to zero. A variable
 // added to the state without a line here fails the state test.
-#include <initializer_list>
-
 #include "support/reset_state.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "driver/state.h"
 
 void reset_state_for_testing() {
-  for (ShiftRecord *table : {HA, CA, CO, CB, consensus}) memset(table, 0, sizeof(ShiftRecord) * MAX_RES_NUM);
+  for (ShiftRecord *table : {HA, CA, CO, CB, consensus, AmideN, AmideH})
+    memset(table, 0, sizeof(ShiftRecord) * MAX_RES_NUM);
   for (GroupEntry *list : {HAgroup, CAgroup, COgroup, CBgroup, Consensgroup})
     memset(list, 0, sizeof(GroupEntry) * MAX_RES_NUM);
   for (RefEntry *table : {HAshift, CAshift, COshift, CBshift}) memset(table, 0, sizeof(RefEntry) * NUM_AA_CODES);
-  HApos = CApos = COpos = CBpos = 0;
+  HApos = CApos = COpos = CBpos = Npos = Hpos = 0;
   numData = 0;
   filtered = 0;
   inFname[0] = outFname[0] = libPath[0] = '\0';

@@ -327,6 +327,35 @@ TEST(ReadData, ADiscardedColumnMayHoldWordsThatAreNoNumbers) {
               {{0, 1, "A", 0, {4.0, 0, 0, 0}}, {1, 2, "C", 1, {4.1, 0, 0, 0}}, {2, 2, "C", 1, {4.1, 0, 0, 0}}}});
 }
 
+TEST(ReadData, AmideColumnsAreRecordedApartFromTheFourNuclei) {
+  // N and H land in their own tables for zep-prob; a value there that is
+  // not a number ("nan", which the scan reads) counts as not assigned, as a
+  // discarded column never failed a run.
+  fresh_state();
+  MemoryStream stream("# RES N HA H CA\n1 A 120.5 4.0 8.1 52.0\n2 P nan 4.1 0 63.0\n");
+  infp = stream.get();
+  read_data();
+  EXPECT_EQ(numData, 2);
+  EXPECT_EQ(Npos, 0);
+  EXPECT_EQ(HApos, 1);
+  EXPECT_EQ(Hpos, 2);
+  EXPECT_EQ(CApos, 3);
+  EXPECT_EQ(AmideN[0].shift, 120.5);
+  EXPECT_EQ(AmideN[1].shift, 0.0);
+  EXPECT_EQ(AmideH[0].shift, 8.1);
+  EXPECT_EQ(AmideH[1].resNum, 2);
+  EXPECT_EQ(AmideH[1].aa, 12);
+  EXPECT_EQ(CA[1].shift, 63.0);
+}
+
+TEST(ReadData, AmideColumnsAloneAreNoDataForZep) {
+  // N and H are not among the nuclei zep analyses: a file with only them
+  // is refused like one with no known column at all.
+  RunResult r = read_data_in_child("# RES N H\n5 A 120.5 8.1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, NO_COLUMNS);
+}
+
 TEST(ReadData, ARealFileReadsLikeTheInMemoryOne) {
   // The program opens the data file with fopen; one case through a file.
   FILE *file = tmpfile();

@@ -1,0 +1,18 @@
+// zep-prob's two output forms: TSV rows, or JSON with the segments and the
+// model's provenance.
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+#include "model/model.h"
+
+struct ProbResult {
+  const model::Protein *protein;
+  std::vector<std::vector<double>> prob;  // per residue, H B C
+  std::vector<int> states;                // the letters' states
+};
+
+void write_tsv(std::FILE *out, const ProbResult &r);
+void write_json(std::FILE *out, const ProbResult &r, const model::Model &m, const char *dataName,
+                const char *modelName);

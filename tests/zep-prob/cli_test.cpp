@@ -1,0 +1,184 @@
+// zep-prob's command line, bad data files (zep's own reader: its messages
+// and status), bad model files, and the output rule.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "prob_test_util.h"
+#include "support/error_text.h"
+
+namespace {
+
+const std::string MODEL = ZEP_SOURCE_DIR "/lib/zep/zep.model";
+const std::string GOOD = "# RES CA CB\n1 A 52.1 19.0\n2 K 56.0 33.0\n3 L 55.0 42.0\n";
+
+TEST(ProbCli, HelpVersionAndBadCommandLines) {
+  RunResult help = run_prob({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: zep-prob DATA [-o OUT] [--format tsv|json] [--model FILE]\n", 0), 0u);
+  RunResult version = run_prob({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "zep-prob (ZEP) 2.1\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "no data file given"},
+      {{"a", "b"}, "more than one data file given ('a', 'b')"},
+      {{"a", "--format", "xml"}, "unknown format 'xml' (tsv or json)"},
+      {{"a", "--format"}, "option '--format' needs a value"},
+      {{"a", "-o", "x", "-o", "y"}, "option '-o' is given twice"},
+      {{"a", "--model="}, "option '--model' has an empty value"},
+      {{"a", "-x"}, "unknown option '-x'"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message);
+    RunResult r = run_prob(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "zep-prob: " + c.message + "\nTry 'zep-prob --help'.\n");
+  }
+}
+
+// The manual page lists every option that --help shows.
+TEST(ProbCli, ManualPageListsEveryOption) {
+  std::string manual = read_file(ZEP_SOURCE_DIR "/doc/zep-prob.1");
+  for (const char *option : {"\\-o", "\\-\\-output", "\\-\\-format", "\\-\\-model", "\\-h", "\\-\\-help",
+                             "\\-\\-version", "VELDMARK_LIB", "zep.model"})
+    EXPECT_NE(manual.find(option), std::string::npos) << option;
+  std::string help = run_prob({"--help"}).out;
+  for (const char *option : {"-o", "--output", "--format", "--model", "-h", "--help", "--version"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+// Bad data files: zep's reader, zep's messages, status 1, nothing on
+// standard output.
+TEST(ProbCli, BadDataFiles) {
+  struct Case {
+    const char *name, *text;
+    std::string err;
+  } cases[] = {
+      {"a value that is not a number", "# RES CA CB\n1 A 52.1 19.0\n2 K 56.0 x\n3 L 55.0 42.0\n", bad_line(1)},
+      {"an invalid residue code", "# RES CA CB\n1 A 52.1 19.0\n2 X 56.0 33.0\n", bad_code("X")},
+      {"no header", "1 A 52.1 19.0\n",
+       general_error("read_data",
+                     "no header line (a line whose first word is \"#\" alone, then a word, then the column names) was "
+                     "found in data.txt")},
+      // N and H are not enough: zep's reader wants one of the four.
+      {"only the amide columns", "# RES N H\n1 A 120.1 8.2\n",
+       general_error("read_data", "the header of data.txt names none of the columns HA, CA, CO and CB")},
+      {"a header and no residues", "# RES CA CB\n", general_error("read_data", "data.txt has no residue lines")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = make_temp_dir();
+    write_file(dir + "/data.txt", c.text);
+    RunResult r = run_prob({"data.txt", "--model", MODEL}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+  RunResult missing = run_prob({"/nonexistent/data.txt", "--model", MODEL});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "zep-prob: /nonexistent/data.txt: cannot open: No such file or directory\n");
+}
+
+// A damaged model file is refused with its name and line before the data
+// are read; the library's model is found through VELDMARK_LIB.
+TEST(ProbCli, BadModelFiles) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/data.txt", GOOD);
+  std::string good = read_file(MODEL);
+  write_file(dir + "/cut.model", good.substr(0, good.size() / 2));
+  std::string nan = good;
+  nan.replace(nan.find("\nbias ") + 6, 1, "nan ");
+  write_file(dir + "/nan.model", nan);
+  struct Case {
+    const char *model;
+    const char *start;
+  } cases[] = {
+      {"cut.model", "zep-prob: cut.model:"},
+      {"nan.model", "zep-prob: nan.model:"},
+      {"none.model", "zep-prob: none.model: cannot read the model: No such file or directory\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.model);
+    RunResult r = run_prob({"data.txt", "--model", c.model}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(c.start, 0), 0u) << r.err;
+  }
+  // A library directory without zep.model.
+  mkdir((dir + "/lib").c_str(), 0777);
+  mkdir((dir + "/lib/zep").c_str(), 0777);
+  RunOptions options;
+  options.program = ZEP_PROB_BINARY;
+  options.args = {"data.txt"};
+  options.cwd = dir;
+  options.lib = dir + "/lib";
+  RunResult r = run_zep(options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zep-prob: " + dir + "/lib/zep/zep.model: cannot read the model: No such file or directory\n");
+  // The repository's library holds the model.
+  options.lib = ZEP_SOURCE_DIR "/lib";
+  EXPECT_EQ(run_zep(options).status, 0);
+}
+
+// The output replaces a file only as a whole, and never the data file, the
+// model or a reference table.
+TEST(ProbCli, OutputRule) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/data.txt", GOOD);
+  write_file(dir + "/out.tsv", "old\n");
+  RunResult ok = run_prob({"data.txt", "--model", MODEL, "-o", "out.tsv"}, dir);
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(ok.out, "");
+  EXPECT_EQ(read_file(dir + "/out.tsv"), run_prob({dir + "/data.txt", "--model", MODEL}).out);
+
+  write_file(dir + "/zep.model", read_file(MODEL));
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"data.txt", "--model", "zep.model", "-o", "data.txt"},
+       "zep-prob: data.txt: is the data file; choose another output\n"},
+      {{"data.txt", "--model", "zep.model", "-o", "./zep.model"},
+       "zep-prob: ./zep.model: is the model file; choose another output\n"},
+      {{"data.txt", "--model", "zep.model", "-o", ZEP_SOURCE_DIR "/lib/zep/zep.ca"},
+       "zep-prob: " ZEP_SOURCE_DIR "/lib/zep/zep.ca: is a reference table; choose another output\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.err);
+    RunResult r = run_prob(c.args, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_EQ(read_file(dir + "/data.txt"), GOOD);
+  // A failed write leaves the old output as it was.
+  std::string before = read_file(dir + "/out.tsv");
+  write_file(dir + "/bad.txt", "# RES CA\n1 A x\n");
+  RunResult bad = run_prob({"bad.txt", "--model", MODEL, "-o", "out.tsv"}, dir);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(read_file(dir + "/out.tsv"), before);
+}
+
+TEST(ProbCli, StandardInput) {
+  RunResult fromFile = run_prob({PROB_DATA + "/ubiquitin_ca_cb.txt", "--model", MODEL});
+  RunResult fromStdin = run_prob({"-", "--model", MODEL}, "", read_file(PROB_DATA + "/ubiquitin_ca_cb.txt"));
+  EXPECT_EQ(fromStdin.status, 0);
+  EXPECT_EQ(fromStdin.out, fromFile.out);
+}
+
+// A residue whose whole window has no shift gets the model's prior for its
+// kind: finite probabilities that still sum to 1.
+TEST(ProbCli, ResiduesWithoutShifts) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/data.txt", "# RES CA CB\n1 A 0 0\n2 G 0 0\n3 A 0 0\n20 A 52 19\n");
+  RunResult r = run_prob({"data.txt", "--model", MODEL}, dir);
+  ASSERT_EQ(r.status, 0);
+  std::vector<TsvRow> rows = tsv_rows(r.out);
+  ASSERT_EQ(rows.size(), 4u);
+  for (const TsvRow &row : rows) EXPECT_EQ(row.thousandths[0] + row.thousandths[1] + row.thousandths[2], 1000);
+  EXPECT_EQ(rows[3].number, "20");
+}
+
+}  // namespace
