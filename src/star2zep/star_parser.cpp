@@ -28,8 +28,14 @@ std::string describe(const Token &t) {
       return "global_";
     case TokenKind::Tag:
       return excerpt(t.text);
-    case TokenKind::Value:
-      return "'" + excerpt(t.text) + "'";
+    case TokenKind::Value: {
+      // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict)
+      // about a literal joined to a temporary string.
+      std::string quoted = "'";
+      quoted += excerpt(t.text);
+      quoted += '\'';
+      return quoted;
+    }
     case TokenKind::End:
       return "the end of the file";
   }
