@@ -4,8 +4,8 @@ the star2zep tests, the six ZEP data files of lib/zep/SAMPLE, a TALOS table
 made from the ci2 sample, and one broken entry.
 
 Checks the folder of every entry, reports equal to the golden ones (date
-masked), summary.tsv against numbers recomputed here from each report, the
-broken entry's status and the exit status, the same summary with -j 1 and
+masked), summary.tsv against numbers recomputed here from each report and
+each entry's probabilities (NAME.prob.tsv), the broken entry's status and the exit status, the same summary with -j 1 and
 -j 2, and the command line's errors.
 
 usage: batch_test.py ZEP_BATCH SOURCE_DIR  (VELDMARK_LIB in the environment;
@@ -55,6 +55,14 @@ def expected_numbers(report_text):
     return [str(len(letters)), pct("H"), pct("B"), pct("C"), str(runs["H"]), str(runs["B"])]
 
 
+def expected_prob_numbers(prob_text):
+    rows = [l.split("\t") for l in prob_text.splitlines()]
+    states = [r[5] for r in rows[1:]]
+    if not states:
+        return ["", "", ""]
+    return ["%.1f" % (100.0 * states.count(x) / len(states)) for x in "HBC"]
+
+
 def run(batch, args, cwd=None):
     return subprocess.run([batch] + args, capture_output=True, text=True, cwd=cwd)
 
@@ -85,22 +93,27 @@ def main():
         out = tmp / "j2"
         rows = list(csv.reader(summaries["2"].splitlines(), delimiter="\t"))
         check(rows[0] == ["entry", "input", "residues", "H_percent", "B_percent", "C_percent", "helices", "strands",
-                          "status"], f"summary header {rows[0]}")
+                          "prob_H", "prob_B", "prob_C", "status"], f"summary header {rows[0]}")
         check([r[0] for r in rows[1:]] == names, f"summary entries {[r[0] for r in rows[1:]]}")
         for row, path in zip(rows[1:], entries):
             name = path.stem
             check(row[1] == str(path.relative_to(source)), f"{name}: input {row[1]}")
             if path == broken:
-                check(row[2:8] == [""] * 6, f"broken: numbers {row[2:8]}")
-                check(row[8] == f"star2zep: {broken.relative_to(source)}:3: save frame save_entry_information is not closed by save_ "
-                                "before the end of the file", f"broken: status {row[8]!r}")
+                check(row[2:11] == [""] * 9, f"broken: numbers {row[2:11]}")
+                check(row[11] == f"star2zep: {broken.relative_to(source)}:3: save frame save_entry_information is not closed by save_ "
+                                "before the end of the file", f"broken: status {row[11]!r}")
                 continue
             folder = out / name
-            for ext in (".txt", ".report", ".svg", ".tsv", ".log"):
+            for ext in (".txt", ".report", ".svg", ".tsv", ".prob.tsv", ".log"):
                 check((folder / (name + ext)).is_file(), f"{name}: no {name}{ext}")
             report = (folder / (name + ".report")).read_text()
-            check(row[8] == "ok", f"{name}: status {row[8]!r}")
+            check(row[11] == "ok", f"{name}: status {row[11]!r}")
             check(row[2:8] == expected_numbers(report), f"{name}: numbers {row[2:8]} for {expected_numbers(report)}")
+            prob = (folder / (name + ".prob.tsv")).read_text()
+            check(prob.startswith("number\tresidue\tp_helix\tp_strand\tp_coil\tstate\n"), f"{name}: prob.tsv header")
+            check(len(prob.splitlines()) - 1 == int(row[2]), f"{name}: {len(prob.splitlines()) - 1} prob.tsv rows")
+            check(row[8:11] == expected_prob_numbers(prob),
+                  f"{name}: model numbers {row[8:11]} for {expected_prob_numbers(prob)}")
             check((folder / (name + ".svg")).read_text().startswith("<?xml") or "<svg" in
                   (folder / (name + ".svg")).read_text()[:300], f"{name}: svg")
             tsv = (folder / (name + ".tsv")).read_text().splitlines()
