@@ -10,6 +10,7 @@
 
 #include "io/message_text.h"
 #include "io/output_file.h"
+#include "prob_table.h"
 #include "report_reader.hpp"
 #include "svg_plot.hpp"
 
@@ -20,20 +21,22 @@
 namespace {
 
 const char USAGE[] =
-    "Usage: zep-plot REPORT [-o OUT.svg]\n"
+    "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE]\n"
     "Draw a ZEP report as an SVG picture: a track of index bars per nucleus,\n"
     "the consensus as helix blocks and strand arrows, residue numbers, a legend.\n"
     "\n"
     "  REPORT                 a report file written by zep ('-' reads standard input)\n"
     "  -o, --output OUT.svg   write the picture to OUT.svg (default: standard output)\n"
+    "      --prob FILE        draw zep-prob's probabilities (its TSV for the same\n"
+    "                         data) as a band under the consensus\n"
     "  -h, --help             show this help\n"
     "      --version          show the version\n"
     "\n"
-    "Exit status: 0 picture written, 1 unreadable or malformed report or failed write,\n"
-    "2 bad command line.\n";
+    "Exit status: 0 picture written, 1 unreadable or malformed report or probabilities\n"
+    "or failed write, 2 bad command line.\n";
 
 struct CommandLine {
-  std::string report, output;
+  std::string report, output, prob;
   bool help = false, version = false;
 };
 
@@ -43,7 +46,7 @@ bool usage_error(const std::string &message) {
 }
 
 bool parse(const std::vector<std::string> &args, CommandLine &cl) {
-  bool haveReport = false, haveOutput = false;
+  bool haveReport = false, haveOutput = false, haveProb = false;
   for (std::size_t i = 0; i < args.size(); i++) {
     const std::string &a = args[i];
     if (a == "-h" || a == "--help") {
@@ -61,6 +64,17 @@ bool parse(const std::vector<std::string> &args, CommandLine &cl) {
       }
       if (cl.output.empty()) return usage_error("the output file name is empty");
       haveOutput = true;
+    } else if (a == "--prob" || a.rfind("--prob=", 0) == 0) {
+      if (haveProb) return usage_error("the probabilities are given twice");
+      if (a.size() > 6 && a[6] == '=') {
+        cl.prob = a.substr(7);
+      } else if (i + 1 < args.size()) {
+        cl.prob = args[++i];
+      } else {
+        return usage_error("option '" + a + "' needs a file name");
+      }
+      if (cl.prob.empty()) return usage_error("the probabilities' file name is empty");
+      haveProb = true;
     } else if (a.size() > 1 && a[0] == '-') {
       return usage_error("unknown option '" + a + "'");
     } else {
@@ -70,6 +84,8 @@ bool parse(const std::vector<std::string> &args, CommandLine &cl) {
     }
   }
   if (!haveReport && !cl.help && !cl.version) return usage_error("no report file given");
+  if (haveReport && haveProb && cl.report == "-" && cl.prob == "-")
+    return usage_error("the report and the probabilities cannot both be standard input");
   return true;
 }
 
@@ -106,46 +122,78 @@ bool write_picture(const std::string &svg, const std::string &path) {
   return io::close_output(out);
 }
 
-int run(const CommandLine &cl) {
-  const bool fromStdin = cl.report == "-";
-  const std::string name = fromStdin ? "standard input" : cl.report;
-  std::string text;
-  std::FILE *in = fromStdin ? stdin : std::fopen(cl.report.c_str(), "rb");
+// The whole file `path` ("-": standard input) into `text`; `what` names
+// it in the message for a file too large ("ZEP report"), with a size it
+// would have.
+bool read_input(const std::string &path, const char *what, const char *size_hint, std::string &text) {
+  const bool fromStdin = path == "-";
+  const std::string name = fromStdin ? "standard input" : path;
+  std::FILE *in = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
   if (in == nullptr) {
     say(name + ": cannot read: " + std::strerror(errno));
-    return 1;
+    return false;
   }
   struct stat st {};
   if (fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
     if (!fromStdin) std::fclose(in);
     say(name + ": cannot read: it is a directory");
-    return 1;
+    return false;
   }
   const Read read = read_all(in, text);
   const int error = errno;
   if (!fromStdin) std::fclose(in);
   if (read == Read::TOO_LARGE) {
-    say(name + ": not a ZEP report: larger than " + std::to_string(MAX_REPORT_BYTES >> 20) +
-        " MiB (a report of 999 residues is about 70 KB)");
-    return 1;
+    say(name + ": not a " + what + ": larger than " + std::to_string(MAX_REPORT_BYTES >> 20) + " MiB (" + size_hint +
+        ")");
+    return false;
   }
   if (read == Read::FAILED) {
     say(name + ": cannot read: " + std::strerror(error));
+    return false;
+  }
+  return true;
+}
+
+std::string at_line(const std::string &name, int line) {
+  return name + (line > 0 ? ":" + std::to_string(line) : std::string());
+}
+
+int run(const CommandLine &cl) {
+  const bool fromStdin = cl.report == "-";
+  const std::string name = fromStdin ? "standard input" : cl.report;
+  std::string text;
+  if (!read_input(cl.report, "ZEP report", "a report of 999 residues is about 70 KB", text)) return 1;
+  zep_plot::Report report;
+  try {
+    report = zep_plot::read_report(text);
+  } catch (const zep_plot::ReportError &e) {
+    say(at_line(name, e.line()) + ": not a ZEP report: " + e.what());
     return 1;
   }
 
-  std::string svg;
-  try {
-    svg = zep_plot::render_svg(zep_plot::read_report(text));
-  } catch (const zep_plot::ReportError &e) {
-    say(name + (e.line() > 0 ? ":" + std::to_string(e.line()) : std::string()) + ": not a ZEP report: " + e.what());
-    return 1;
+  std::vector<zep_plot::ProbRow> prob;
+  if (!cl.prob.empty()) {
+    const std::string probName = cl.prob == "-" ? "standard input" : cl.prob;
+    std::string probText;
+    if (!read_input(cl.prob, "zep-prob table", "a table of 999 residues is about 30 KB", probText)) return 1;
+    try {
+      prob = zep_plot::read_prob_table(probText);
+      zep_plot::check_prob_residues(report, prob);
+    } catch (const zep_plot::ProbError &e) {
+      say(at_line(probName, e.line()) + ": " + e.what());
+      return 1;
+    }
   }
+  const std::string svg = zep_plot::render_svg(report, cl.prob.empty() ? nullptr : &prob);
 
   // Writing the picture over its own report would lose the report.
   const bool toStdout = cl.output.empty() || cl.output == "-";
   if (!toStdout && !fromStdin && io::same_file(cl.report.c_str(), cl.output.c_str())) {
     say(cl.output + ": is the report itself; choose another output file");
+    return 1;
+  }
+  if (!toStdout && !cl.prob.empty() && cl.prob != "-" && io::same_file(cl.prob.c_str(), cl.output.c_str())) {
+    say(cl.output + ": is the probabilities' file itself; choose another output file");
     return 1;
   }
   if (!write_picture(svg, toStdout ? std::string() : cl.output)) {

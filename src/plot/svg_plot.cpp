@@ -1,6 +1,7 @@
 #include "svg_plot.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -17,14 +18,17 @@ constexpr int LEFT = 100;  // room for the track names
 constexpr int RIGHT = 40;
 constexpr int MIN_WIDTH = 760;  // the legend's width
 constexpr int ROWS_TOP = 88;
-constexpr int TRACK_H = 40;  // one nucleus
-constexpr int BAR = 15;      // length of a +1 or -1 bar
-constexpr int CONS_H = 30;   // the consensus
-constexpr int SEQ_H = 14;    // residue codes
+constexpr int TRACK_H = 40;   // one nucleus
+constexpr int BAR = 15;       // length of a +1 or -1 bar
+constexpr int CONS_H = 30;    // the consensus
+constexpr int PROB_H = 34;    // the band of probabilities, when given
+constexpr int PROB_BAR = 24;  // its full height: probabilities sum to 1
+constexpr int SEQ_H = 14;     // residue codes
 constexpr int AXIS_H = 28;
 constexpr int ROW_GAP = 16;
 constexpr int LEGEND_H = 96;
-constexpr int HEADING_X = 20;  // the heading's left margin, kept on the right too
+constexpr int LEGEND_LINE = 24;  // one more line for the band
+constexpr int HEADING_X = 20;    // the heading's left margin, kept on the right too
 
 // Okabe-Ito colours: distinguishable with the common colour vision defects.
 const char *colour(char letter) {
@@ -89,14 +93,15 @@ std::vector<int> shown_nuclei(const Report &report) {
 
 class Plot {
  public:
-  explicit Plot(const Report &report) : report_(report), nuclei_(shown_nuclei(report)), rows_(lay_out(report)) {}
+  Plot(const Report &report, const std::vector<ProbRow> *prob)
+      : report_(report), prob_(prob), nuclei_(shown_nuclei(report)), rows_(lay_out(report)) {}
 
   std::string render() {
     int plotWidth = 0;
     for (const Row &row : rows_) plotWidth = std::max(plotWidth, row.width);
     const int width = std::max(LEFT + plotWidth + RIGHT, MIN_WIDTH);
     const int rowsHeight = rows_.empty() ? 40 : static_cast<int>(rows_.size()) * row_height();
-    const int height = ROWS_TOP + rowsHeight + LEGEND_H;
+    const int height = ROWS_TOP + rowsHeight + LEGEND_H + (prob_ ? LEGEND_LINE : 0);
 
     svg_.add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     svg_.add(
@@ -118,11 +123,12 @@ class Plot {
 
  private:
   const Report &report_;
+  const std::vector<ProbRow> *prob_;  // null without --prob
   std::vector<int> nuclei_;
   std::vector<Row> rows_;
   Svg svg_;
 
-  int tracks_height() const { return static_cast<int>(nuclei_.size()) * TRACK_H + CONS_H; }
+  int tracks_height() const { return static_cast<int>(nuclei_.size()) * TRACK_H + CONS_H + (prob_ ? PROB_H : 0); }
   int row_height() const { return tracks_height() + SEQ_H + AXIS_H + ROW_GAP; }
 
   // The input's name and the date may be long: they are shortened to end
@@ -155,6 +161,7 @@ class Plot {
     for (std::size_t t = 0; t < nuclei_.size(); t++)
       nucleus_track(row, pieces, nuclei_[t], top + static_cast<int>(t) * TRACK_H + TRACK_H / 2);
     consensus_track(row, pieces, top + static_cast<int>(nuclei_.size()) * TRACK_H + CONS_H / 2);
+    if (prob_) prob_band(row, top + static_cast<int>(nuclei_.size()) * TRACK_H + CONS_H + (PROB_H - PROB_BAR) / 2);
     codes(row, top + tracks_height() + 10);
     axis(row, pieces, top + tracks_height() + SEQ_H + 2);
     svg_.add("</g>\n");
@@ -248,6 +255,30 @@ class Plot {
     }
   }
 
+  // Per residue a bar of full height: helix grows down from the top, strand
+  // up from the bottom, coil fills between, so both structures read as bars
+  // against one baseline each. Heights are whole pixels from the cumulative
+  // sums, so the three always fill the bar exactly.
+  void prob_band(const Row &row, int top) {
+    track_name("Model", top + PROB_BAR / 2);
+    Svg parts[3];
+    for (const Item &it : row.items) {
+      if (it.kind != Item::RESIDUE) continue;
+      const ProbRow &p = (*prob_)[static_cast<std::size_t>(it.residue)];
+      const int helix = static_cast<int>(std::lround(p.helix * PROB_BAR));
+      const int notStrand = std::max(helix, static_cast<int>(std::lround((1 - p.strand) * PROB_BAR)));
+      const int x = LEFT + it.x + 1;
+      if (helix > 0) parts[0].add("M%d %dh%dv%dh%dz", x, top, SLOT_PX - 2, helix, 2 - SLOT_PX);
+      if (notStrand < PROB_BAR)
+        parts[1].add("M%d %dh%dv%dh%dz", x, top + notStrand, SLOT_PX - 2, PROB_BAR - notStrand, 2 - SLOT_PX);
+      if (notStrand > helix)
+        parts[2].add("M%d %dh%dv%dh%dz", x, top + helix, SLOT_PX - 2, notStrand - helix, 2 - SLOT_PX);
+    }
+    for (int i = 0; i < 3; i++)
+      if (!parts[i].text().empty())
+        svg_.add("<path d=\"%s\" fill=\"%s\"/>\n", parts[i].text().c_str(), colour(LETTERS[i]));
+  }
+
   // The first character of each residue code (a code is one letter as ZEP
   // reads it; a longer token still gets one slot).
   void codes(const Row &row, int baseline) {
@@ -301,6 +332,15 @@ class Plot {
              y + 3, y - 11, y + 3, y - 11);
     svg_.add("<text x=\"564\" y=\"%d\">jump in numbering</text>\n", y);
 
+    if (prob_) {
+      y += LEGEND_LINE;
+      svg_.add("<text x=\"20\" y=\"%d\" font-weight=\"bold\">Model</text>\n", y);
+      svg_.add(
+          "<text x=\"100\" y=\"%d\">zep-prob's probabilities: helix from the top, strand from the bottom, "
+          "coil between</text>\n",
+          y);
+    }
+
     y += 24;
     svg_.add(
         "<text x=\"20\" y=\"%d\" fill=\"#444444\">A helix shows as +1 for CA and CO and as -1 for HA and CB; "
@@ -312,6 +352,6 @@ class Plot {
 
 }  // namespace
 
-std::string render_svg(const Report &report) { return Plot(report).render(); }
+std::string render_svg(const Report &report, const std::vector<ProbRow> *prob) { return Plot(report, prob).render(); }
 
 }  // namespace zep_plot

@@ -3,15 +3,18 @@
 // consensus as helix blocks and strand arrows, the residue codes and a
 // numbered axis; a title from the report header and a legend. The output is
 // a function of the report alone (whole pixels, no clock), so the same
-// report always gives the same bytes.
+// report always gives the same bytes. Given zep-prob's probabilities (one row
+// per residue of the report), a band under the consensus shows them.
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "prob_table.h"
 #include "report.hpp"
 
 namespace zep_plot {
 
-std::string render_svg(const Report &report);
+std::string render_svg(const Report &report, const std::vector<ProbRow> *prob = nullptr);
 
 }  // namespace zep_plot

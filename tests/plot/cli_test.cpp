@@ -143,6 +143,117 @@ TEST(PlotProgram, ErrorsAndStatuses) {
   EXPECT_EQ(read_file(copy), read_file(good));
 }
 
+// With zep-prob's table a band under the consensus; the picture without it
+// stays as it was (the whole picture above).
+TEST(PlotProgram, WholePictureWithProbabilities) {
+  const std::string report = PLOT_DATA + "/small.report", prob = PLOT_DATA + "/small.prob.tsv";
+  RunResult r = run_plot({report, "--prob", prob});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string expected = PLOT_DATA + "/small_prob.svg";
+  if (getenv("ZEP_REGENERATE") != nullptr) write_file(expected, r.out);
+  EXPECT_TRUE(r.out == read_file(expected)) << "picture differs from " << expected;
+  EXPECT_NE(r.out, read_file(PLOT_DATA + "/small.svg"));
+
+  RunOptions fromStdin;
+  fromStdin.program = ZEP_PLOT_BINARY;
+  fromStdin.args = {"--prob=-", report};
+  fromStdin.input = read_file(prob);
+  RunResult piped = run_zep(fromStdin);
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, r.out);
+}
+
+TEST(PlotProgram, ProbabilitiesErrors) {
+  std::string dir = make_temp_dir();
+  const std::string report = PLOT_DATA + "/small.report", prob = PLOT_DATA + "/small.prob.tsv";
+  const std::string table = read_file(prob);
+  write_file(dir + "/export.tsv", "number\tresidue\tHA\n1\tM\t0\n");
+  // The sixth row loses its last three fields.
+  const std::size_t sixth = table.find("\n6\t");
+  write_file(dir + "/cut_row.tsv", table.substr(0, table.find('\t', table.find('\t', sixth + 3) + 1)) + "\n" +
+                                       table.substr(table.find('\n', sixth + 1) + 1));
+  write_file(dir + "/cut_file.tsv", table.substr(0, table.size() - 3));
+  write_file(dir + "/renumbered.tsv", replace_line(table, 12, "11\tK\t0.061\t0.138\t0.801\tC"));
+  write_file(dir + "/escape.tsv", replace_line(table, 12, "13\tK\t0.061\t0.138\t0.801\t\x1b[2J"));
+  write_file(dir + "/letters.tsv", replace_line(table, 3, "2\tQ\tO.000\t0.935\t0.065\tB"));
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // the whole of standard error
+  };
+  const std::string usage = "Try 'zep-plot --help'.\n";
+  const Case cases[] = {
+      {"another program's TSV",
+       {report, "--prob", dir + "/export.tsv"},
+       1,
+       "zep-plot: " + dir +
+           "/export.tsv:1: not a zep-prob table: the first line is 'number\\tresidue\\tHA', not the header "
+           "'number residue p_helix p_strand p_coil state' (tabs between)\n"},
+      {"cut row",
+       {report, "--prob", dir + "/cut_row.tsv"},
+       1,
+       "zep-plot: " + dir + "/cut_row.tsv:7: a row has 6 fields separated by tabs, this one 3\n"},
+      {"cut file",
+       {report, "--prob", dir + "/cut_file.tsv"},
+       1,
+       "zep-plot: " + dir + "/cut_file.tsv:33: the table is cut short: the last row has no line end\n"},
+      {"not a number",
+       {report, "--prob", dir + "/letters.tsv"},
+       1,
+       "zep-plot: " + dir + "/letters.tsv:3: p_helix 'O.000' is not a probability from 0 to 1\n"},
+      {"table text shown escaped",
+       {report, "--prob", dir + "/escape.tsv"},
+       1,
+       "zep-plot: " + dir + "/escape.tsv:12: the state '\\x1b[2J' is not H, B or C\n"},
+      {"a number differs",
+       {report, "--prob", dir + "/renumbered.tsv"},
+       1,
+       "zep-plot: " + dir +
+           "/renumbered.tsv:12: residue 11 where the report has 13: the probabilities are not for this report\n"},
+      {"another protein's table",
+       {PLOT_DATA + "/ubiquitin_bmr17769.report", "--prob", prob},
+       1,
+       "zep-plot: " + prob + ": 32 residues where the report has 76: the probabilities are not for this report\n"},
+      {"missing table",
+       {report, "--prob", dir + "/none.tsv"},
+       1,
+       "zep-plot: " + dir + "/none.tsv: cannot read: No such file or directory\n"},
+      {"endless table",
+       {report, "--prob", "/dev/zero"},
+       1,
+       "zep-plot: /dev/zero: not a zep-prob table: larger than 4 MiB (a table of 999 residues is about 30 KB)\n"},
+      {"--prob without a name", {report, "--prob"}, 2, "zep-plot: option '--prob' needs a file name\n" + usage},
+      {"--prob= empty", {report, "--prob="}, 2, "zep-plot: the probabilities' file name is empty\n" + usage},
+      {"--prob twice",
+       {report, "--prob", prob, "--prob", prob},
+       2,
+       "zep-plot: the probabilities are given twice\n" + usage},
+      {"both on standard input",
+       {"-", "--prob", "-"},
+       2,
+       "zep-plot: the report and the probabilities cannot both be standard input\n" + usage},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"-o", dir + "/out.svg"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = run_plot(args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(file_exists(dir + "/out.svg")) << "a refused table leaves no picture";
+  }
+
+  std::string copy = dir + "/copy.tsv";
+  write_file(copy, table);
+  RunResult self = run_plot({report, "--prob", copy, "-o", copy});
+  EXPECT_EQ(self.status, 1);
+  EXPECT_EQ(self.err, "zep-plot: " + copy + ": is the probabilities' file itself; choose another output file\n");
+  EXPECT_EQ(read_file(copy), table);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define PLOT_UNDER_ASAN 1
 #elif defined(__has_feature)
