@@ -1,9 +1,9 @@
 // libFuzzer target: the STAR reader, and the NMR-STAR entry reader and ZEP
 // conversion behind it. Any input must end in a converted table or a
 // star::Error; every other exception, crash or sanitizer report is a bug.
-#include "convert.hpp"
-#include "entry.hpp"
-#include "star_syntax.hpp"
+#include "convert.h"
+#include "entry.h"
+#include "star_syntax.h"
 
 #include <cstddef>
 #include <cstdint>

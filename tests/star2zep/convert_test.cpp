@@ -1,8 +1,8 @@
 // From entry to ZEP rows: residue codes, the glycine alpha protons, which
 // columns appear, and the exact text written.
-#include "convert.hpp"
-#include "fixtures.hpp"
-#include "test_util.hpp"
+#include "convert.h"
+#include "fixtures.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 

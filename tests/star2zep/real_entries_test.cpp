@@ -2,8 +2,8 @@
 // entry by other means: the same residues, numbered the same, with the same
 // letters (shifts.txt writes every cysteine C) and the same shifts. shifts.txt
 // rounds carbon shifts to two decimals, hence the tolerance.
-#include "convert.hpp"
-#include "test_util.hpp"
+#include "convert.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
