@@ -13,12 +13,12 @@
 
 namespace zep_plot {
 
-inline constexpr int SLOT_PX = 10;     // width of one residue
-inline constexpr int ROW_SLOTS = 100;  // slots per row before wrapping
-inline constexpr int GAP_MAX = 9;      // missing numbers drawn to scale up to this many
-inline constexpr int CUT_SLOTS = 3;    // width of the mark for a larger jump
-inline constexpr int LABEL_CHAR_PX = 6;  // advance of a 10px monospace digit, rounded up
-inline constexpr int LABEL_SPACE_PX = 4; // least free space between two labels
+inline constexpr int SLOT_PX = 10;        // width of one residue
+inline constexpr int ROW_SLOTS = 100;     // slots per row before wrapping
+inline constexpr int GAP_MAX = 9;         // missing numbers drawn to scale up to this many
+inline constexpr int CUT_SLOTS = 3;       // width of the mark for a larger jump
+inline constexpr int LABEL_CHAR_PX = 6;   // advance of a 10px monospace digit, rounded up
+inline constexpr int LABEL_SPACE_PX = 4;  // least free space between two labels
 
 struct Item {
   enum Kind { RESIDUE, GAP, CUT } kind = RESIDUE;

@@ -26,8 +26,7 @@ std::size_t utf8_length(const std::string &s, std::size_t i) {
     if ((byte(i + k) & 0xC0u) != 0x80u) return 0;
     cp = (cp << 6) | (byte(i + k) & 0x3Fu);
   }
-  if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
+  if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return n;
 }
 
@@ -44,12 +43,23 @@ std::string xml_text(const std::string &raw) {
       continue;
     }
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += (c < 0x20 || c == 0x7F) ? REPLACEMENT : std::string(1, static_cast<char>(c));
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += (c < 0x20 || c == 0x7F) ? REPLACEMENT : std::string(1, static_cast<char>(c));
     }
     i++;
   }

@@ -70,7 +70,8 @@ TEST(Layout, NumberingGaps) {
       {"falling numbers", {5, 4}, "R|R"},
       {"repeated number", {5, 5}, "R|R"},
       {"the ends of the number range", {-2147483647 - 1, 2147483647, -2147483647 - 1}, "R|R|R"},
-      {"a jump that does not fit opens the next row", [] {
+      {"a jump that does not fit opens the next row",
+       [] {
          std::vector<long> v = range(1, 99);
          v.push_back(500);
          return v;
@@ -94,8 +95,8 @@ TEST(Layout, WrapsLongReportsIntoRows) {
   EXPECT_EQ(next, 999);
   EXPECT_EQ(label_texts(rows[0]).front(), "1");
   EXPECT_EQ(label_texts(rows[9]).back(), "999");
-  EXPECT_EQ(label_texts(rows[1]), (std::vector<std::string>{"101", "110", "120", "130", "140", "150", "160", "170",
-                                                             "180", "190", "200"}));
+  EXPECT_EQ(label_texts(rows[1]),
+            (std::vector<std::string>{"101", "110", "120", "130", "140", "150", "160", "170", "180", "190", "200"}));
   EXPECT_TRUE(lay_out(Report{}).empty());
 }
 

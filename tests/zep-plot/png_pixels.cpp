@@ -28,10 +28,17 @@ class Inflater {
     for (bool last = false; !last;) {
       last = bits(1) == 1;
       switch (bits(2)) {
-        case 0: stored(); break;
-        case 1: fixed(); break;
-        case 2: dynamic(); break;
-        default: fail("bad block type");
+        case 0:
+          stored();
+          break;
+        case 1:
+          fixed();
+          break;
+        case 2:
+          dynamic();
+          break;
+        default:
+          fail("bad block type");
       }
     }
     return out_;
@@ -96,12 +103,13 @@ class Inflater {
   }
 
   void codes(const Huffman &lit, const Huffman &dist) {
-    static const int LBASE[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27,
+    static const int LBASE[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
     static const int LEXT[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    static const int DBASE[] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129,
+    static const int DBASE[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
                                 193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    static const int DEXT[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+    static const int DEXT[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                               6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
     for (;;) {
       int sym = decode(lit);
       if (sym < 256) {
@@ -180,9 +188,12 @@ Pixels decode_png(const std::string &file) {
       px.width = static_cast<int>(be32(data, 0));
       px.height = static_cast<int>(be32(data, 4));
       if (data[8] != 8 || data[12] != 0) fail("only 8-bit, non-interlaced images");
-      if (data[9] == 6) channels = 4;
-      else if (data[9] == 2) channels = 3;
-      else fail("only RGB or RGBA images");
+      if (data[9] == 6)
+        channels = 4;
+      else if (data[9] == 2)
+        channels = 3;
+      else
+        fail("only RGB or RGBA images");
     } else if (type == "IDAT") {
       idat += data;
     } else if (type == "IEND") {
@@ -206,12 +217,22 @@ Pixels decode_png(const std::string &file) {
       int c = i >= static_cast<std::size_t>(channels) ? prev[i - static_cast<std::size_t>(channels)] : 0;
       int x = line[i + 1];
       switch (filter) {
-        case 0: break;
-        case 1: x += a; break;
-        case 2: x += b; break;
-        case 3: x += (a + b) / 2; break;
-        case 4: x += paeth(a, b, c); break;
-        default: fail("bad filter");
+        case 0:
+          break;
+        case 1:
+          x += a;
+          break;
+        case 2:
+          x += b;
+          break;
+        case 3:
+          x += (a + b) / 2;
+          break;
+        case 4:
+          x += paeth(a, b, c);
+          break;
+        default:
+          fail("bad filter");
       }
       cur[i] = static_cast<std::uint8_t>(x & 0xFF);
     }

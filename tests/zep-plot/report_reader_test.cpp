@@ -1,9 +1,10 @@
 // The report reader on real reports of every shape zep writes, and on
 // damaged reports, which it must refuse with the line at fault.
+#include "report_reader.h"
+
 #include <gtest/gtest.h>
 
 #include "plot_test_util.h"
-#include "report_reader.h"
 
 using zep_plot::read_report;
 using zep_plot::Report;
@@ -89,16 +90,17 @@ TEST(ReportReader, RefusesDamagedReports) {
        "before column Consensus"},
       {"extra value", replace_line(good, 17, "2     Q      -1 H      1 H      1 H     -1 H        -1 H  7"), 17,
        "unexpected '7'"},
-      {"residue number not a number", replace_line(good, 16, "1a    M       0 C      0 C      0 C      0 C         0 C "),
-       16, "residue number"},
+      {"residue number not a number",
+       replace_line(good, 16, "1a    M       0 C      0 C      0 C      0 C         0 C "), 16, "residue number"},
       {"residue number beyond int", replace_line(good, 16, "2147483648 M  0 C      0 C      0 C      0 C         0 C "),
        16, "residue number"},
       {"NA on one line only", replace_line(good, 18, "3     I       0 C      NA       0 C      0 C         0 C "), 18,
        "column CA is \"NA\" on line 18"},
       {"no summary", good.substr(0, good.find("#\n#\n#\n####")), 18, "ends inside the summary"},
       {"summary cut short", replace_line(good, 34, ""), 33, "ends inside the summary"},
-      {"bad summary cell", replace_line(good, 32, "# H   2 -   x  | H   2 -   2  | H   2 -   2  | H   2 -   2  | H   2 -   2  | "),
-       32, "summary cell 'H   2 -   x' in column HA"},
+      {"bad summary cell",
+       replace_line(good, 32, "# H   2 -   x  | H   2 -   2  | H   2 -   2  | H   2 -   2  | H   2 -   2  | "), 32,
+       "summary cell 'H   2 -   x' in column HA"},
       {"summary row short", replace_line(good, 32, "# H   2 -   2  | H   2 -   2  | "), 32, "before column CO"},
       {"text after the summary", good + "trailing words\n", 35, "after the summary"},
       {"summary disagrees on NA",
