@@ -3,7 +3,7 @@
 # Release build, and under ASan + UBSan, then fuzzes each reader and the whole
 # run for FUZZ_SECONDS (60) each. Every program lands in build/bin.
 # `make model` refits zep-prob's model (lib/zep/zep.model) from the shared
-# proteins; `make crossval` cross-validates it into docs/accuracy.md first.
+# proteins; `make crossval` cross-validates it into doc/accuracy.md first.
 SAMPLE ?= lib/zep/SAMPLE/ubiquitin_bmr17769.txt
 REPORT ?= ubiquitin.report
 JOBS ?= 2

@@ -31,7 +31,8 @@ std::string synthetic_protein(int residues) {
     char line[128];
     int n = snprintf(line, sizeof line, "%5d %c", i + 1, CODES[aa]);
     for (int x = 0; x < 4; x++) {
-      double value = CENTER[aa][x] == 0.0 ? 0.0 : CENTER[aa][x] + sign * HELIX_OFFSET[x] + noise() * (x == 0 ? 0.2 : 0.8);
+      double value =
+          CENTER[aa][x] == 0.0 ? 0.0 : CENTER[aa][x] + sign * HELIX_OFFSET[x] + noise() * (x == 0 ? 0.2 : 0.8);
       n += snprintf(line + n, sizeof line - n, " %8.3f", value);
     }
     text += line;

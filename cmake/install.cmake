@@ -21,7 +21,7 @@ install(DIRECTORY ${ZEP_ROOT}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zep
 install(FILES ${ZEP_ROOT}/README.md ${ZEP_ROOT}/LICENSE ${ZEP_ROOT}/CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${ZEP_ROOT}/doc/ DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md")
 
-# zep-batch is a script that the build fills in (src/batch).
+# zep-batch is a script that the build fills in (src/zep-batch).
 if(EXISTS ${PROJECT_BINARY_DIR}/bin/zep-batch)
   install(PROGRAMS ${PROJECT_BINARY_DIR}/bin/zep-batch DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${ZEP_ROOT}/doc/zep-batch.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -2,11 +2,11 @@
 """Cross-validated agreement of zep-prob with DSSP on the benchmark proteins, beside ZEP's fixed algorithm.
 
 Run through training/crossval.sh, which builds the programs first. For each of the accuracy benchmark's
-5 folds (bench/accuracy/common.py: entries of one protein share a fold) zep-train fits a model on the
+5 folds (accuracy/common.py: entries of one protein share a fold) zep-train fits a model on the
 other four folds, and zep-prob runs with it on the fold's proteins; the letters are scored like the
-benchmark's (bench/accuracy: residues matched by number, DSSP '?' left out). The fixed algorithm is zep
-with the same fold's calibrated tables (bench/accuracy/folds), so both figures come from the same held-out
-proteins. Writes its section into docs/accuracy.md between two marker lines, leaving the rest as it is.
+benchmark's (accuracy: residues matched by number, DSSP '?' left out). The fixed algorithm is zep
+with the same fold's calibrated tables (accuracy/folds), so both figures come from the same held-out
+proteins. Writes its section into doc/accuracy.md between two marker lines, leaving the rest as it is.
 """
 
 import argparse
@@ -17,7 +17,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
-sys.path.insert(0, os.path.join(REPO, "bench", "accuracy"))
+sys.path.insert(0, os.path.join(REPO, "accuracy"))
 import common  # noqa: E402
 
 BEGIN = "<!-- zep-prob cross-validation: begin (written by training/crossval.sh) -->"
@@ -138,7 +138,7 @@ class Tally:
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True)
-    ap.add_argument("--out", help="the document to write the section into (docs/accuracy.md)")
+    ap.add_argument("--out", help="the document to write the section into (doc/accuracy.md)")
     ap.add_argument("--kinds", default="propensity")
     ap.add_argument("--lambda", dest="lam", default=None)
     ap.add_argument("--train-option", action="append", default=[], help="passed on to zep-train")
@@ -190,7 +190,7 @@ def main():
         fixed = Tally()
         fixed_letters = {}
         for n in names:
-            root = os.path.join(REPO, "bench", "accuracy", "folds", "fold-%d" % fold_of[n])
+            root = os.path.join(REPO, "accuracy", "folds", "fold-%d" % fold_of[n])
             rep = common.run_zep(zep, root, data[n], os.path.join(tmp, n + ".report"))
             got = common.report_letters(rep)["Consensus"]
             if got is not None:

@@ -5,7 +5,7 @@
 // shifts. Whenever the entry offers more, a note says what exists and which
 // option picks another. A NEF file's entities are its chains, taken in the
 // order of its sequence and chosen with --assembly (or --entity) CHAIN.
-#include "choose.hpp"
+#include "choose.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,7 +4,7 @@
 // alpha protons, HA2 and HA3; ZEP takes their mean, or the one that is
 // assigned. NEF names the pair HAx and HAy when they are not told apart, and
 // HA% when one shift stands for both.
-#include "convert.hpp"
+#include "convert.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,8 +12,8 @@
 #include <map>
 #include <optional>
 
-#include "choose.hpp"
-#include "residue_codes.hpp"
+#include "choose.h"
+#include "residue_codes.h"
 
 namespace star2zep {
 namespace {

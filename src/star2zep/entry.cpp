@@ -3,7 +3,7 @@
 // NMR-STAR 3.x tags are "_Category.Item" (_Atom_chem_shift.Val); 2.1 tags
 // have no category prefix (_Chem_shift_value). The shift loop decides: an
 // entry is read in the dictionary its shifts are written in.
-#include "entry.hpp"
+#include "entry.h"
 
 #include <cctype>
 #include <charconv>

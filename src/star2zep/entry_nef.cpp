@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "entry.hpp"
-#include "residue_codes.hpp"
+#include "entry.h"
+#include "residue_codes.h"
 
 namespace star2zep::detail {
 namespace {

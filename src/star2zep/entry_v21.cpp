@@ -26,8 +26,8 @@
 //                         added that column
 #include <map>
 
-#include "entry.hpp"
-#include "residue_codes.hpp"
+#include "entry.h"
+#include "residue_codes.h"
 
 namespace star2zep::detail {
 namespace {

@@ -16,8 +16,8 @@
 //                     Atom_ID, Val, Entity_ID, Entity_assembly_ID, Auth_seq_ID)
 #include <map>
 
-#include "entry.hpp"
-#include "residue_codes.hpp"
+#include "entry.h"
+#include "residue_codes.h"
 
 namespace star2zep::detail {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "convert.hpp"
-#include "entry.hpp"
+#include "convert.h"
+#include "entry.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
-#include "options.hpp"
-#include "reref.hpp"
-#include "star_syntax.hpp"
+#include "options.h"
+#include "reref.h"
+#include "star_syntax.h"
 
 #ifndef ZEP_VERSION
 #define ZEP_VERSION "unknown"

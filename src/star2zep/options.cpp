@@ -1,4 +1,4 @@
-#include "options.hpp"
+#include "options.h"
 
 namespace star2zep {
 namespace {

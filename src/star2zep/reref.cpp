@@ -1,10 +1,10 @@
-// Carbon re-referencing from the shifts alone; see reref.hpp.
+// Carbon re-referencing from the shifts alone; see reref.h.
 //
 // Mean CA, CB and C' shifts of each residue kind in helix, strand and coil:
 // the delta2D tables (C. Camilloni, A. De Simone, W. F. Vranken and
 // M. Vendruscolo, Biochemistry 51 (2012) 2224-2231); row B is their oxidised
 // cysteine. Glycine has no CB and takes no part.
-#include "reref.hpp"
+#include "reref.h"
 
 #include <algorithm>
 #include <cmath>

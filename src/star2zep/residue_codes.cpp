@@ -1,4 +1,4 @@
-#include "residue_codes.hpp"
+#include "residue_codes.h"
 
 #include <array>
 #include <cctype>

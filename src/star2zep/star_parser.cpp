@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "star_lexer.hpp"
-#include "star_syntax.hpp"
+#include "star_lexer.h"
+#include "star_syntax.h"
 
 namespace star {
 namespace {

@@ -1,5 +1,5 @@
 // Look-ups in the STAR tree, and reading a file into it.
-#include "star_syntax.hpp"
+#include "star_syntax.h"
 
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "io/message_text.h"
-#include "star_lexer.hpp"
+#include "star_lexer.h"
 
 namespace star {
 namespace {

@@ -11,7 +11,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "convert.hpp"
+#include "convert.h"
 
 namespace star2zep {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "io/message_text.h"
-#include "residue_codes.hpp"
+#include "residue_codes.h"
 
 namespace tab2zep {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert.hpp"
+#include "convert.h"
 
 namespace tab2zep {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "report_reader.hpp"
-#include "svg_plot.hpp"
+#include "report_reader.h"
+#include "svg_plot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);

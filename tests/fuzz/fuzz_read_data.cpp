@@ -1,8 +1,8 @@
 // Fuzz target: the shift data reader on arbitrary bytes. Whatever the bytes,
 // the reader either fails through ERROR or leaves a consistent state.
 #include <cstdint>
-#include <string>
 #include <cstdlib>
+#include <string>
 
 #include "driver/main.h"
 #include "driver/state.h"

@@ -4,8 +4,8 @@
 
 #include "driver/state.h"
 #include "fuzz/fuzz_exit.h"
-#include "support/memory_stream.h"
 #include "input/readers.h"
+#include "support/memory_stream.h"
 #include "support/reset_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "convert.hpp"
-#include "entry.hpp"
-#include "reref.hpp"
-#include "star_syntax.hpp"
+#include "convert.h"
+#include "entry.h"
+#include "reref.h"
+#include "star_syntax.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string_view text(reinterpret_cast<const char *>(data), size);

@@ -1,10 +1,10 @@
 // Fuzz target: the whole run from data bytes to report bytes, with the
 // shipped library tables; the report goes to an in-memory stream.
 #include <cstdint>
-#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "driver/main.h"
 #include "driver/state.h"

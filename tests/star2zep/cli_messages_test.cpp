@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.hpp"
-#include "test_util.hpp"
+#include "fixtures.h"
+#include "test_util.h"
 
 namespace star2zep::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "test_util.hpp"
+#include "test_util.h"
 
 namespace star2zep::test {
 namespace {

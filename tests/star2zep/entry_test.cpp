@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "convert.hpp"
-#include "fixtures.hpp"
-#include "test_util.hpp"
+#include "convert.h"
+#include "fixtures.h"
+#include "test_util.h"
 
 namespace star2zep::test {
 namespace {

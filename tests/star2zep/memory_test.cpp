@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "test_util.hpp"
+#include "test_util.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZEP_MEMORY_MEASURABLE 0

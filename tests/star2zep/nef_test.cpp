@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "convert.hpp"
-#include "test_util.hpp"
+#include "convert.h"
+#include "test_util.h"
 
 namespace star2zep::test {
 namespace {

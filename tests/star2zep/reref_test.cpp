@@ -1,6 +1,6 @@
 // Carbon re-referencing: a known offset is found and removed, small
 // estimates are stated but left, and too little data changes nothing.
-#include "reref.hpp"
+#include "reref.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "test_util.hpp"
+#include "test_util.h"
 
 namespace star2zep::test {
 namespace {

@@ -48,19 +48,27 @@ inline void load_indices(ShiftRecord table[], const std::string &text) {
 
 inline char struc_letter(int code) {
   switch (code) {
-    case STRUC_BETA: return 'B';
-    case STRUC_HELIX: return 'H';
-    case STRUC_COIL: return 'C';
-    default: return '?';
+    case STRUC_BETA:
+      return 'B';
+    case STRUC_HELIX:
+      return 'H';
+    case STRUC_COIL:
+      return 'C';
+    default:
+      return '?';
   }
 }
 
 inline int struc_code(char letter) {
   switch (letter) {
-    case 'B': return STRUC_BETA;
-    case 'H': return STRUC_HELIX;
-    case 'C': return STRUC_COIL;
-    default: throw std::invalid_argument(std::string("bad structure letter: ") + letter);
+    case 'B':
+      return STRUC_BETA;
+    case 'H':
+      return STRUC_HELIX;
+    case 'C':
+      return STRUC_COIL;
+    default:
+      throw std::invalid_argument(std::string("bad structure letter: ") + letter);
   }
 }
 

@@ -1,10 +1,11 @@
 // ERROR's message table: exact lines on standard error, nothing on standard
 // output, exit status 1 for the fatal codes, 0 returned by codes 4 and 13.
+#include "driver/error.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "driver/error.h"
 #include "support/capture.h"
 #include "support/error_text.h"
 
@@ -33,7 +34,8 @@ TEST(Error, EveryCodeWritesExactlyItsLines) {
       {9, first + "       - improper file header format in TXT\n" + TERMINATION, 1},
       {10, first + "       - between 1 and 16 mixing times are required\n" + TERMINATION, 1},
       {11, first + "       - an invalid path id has been encountered\n" + TERMINATION, 1},
-      {12, first + "       - the default config file cannot be found\n       - cannot find file TXT\n" + TERMINATION, 1},
+      {12, first + "       - the default config file cannot be found\n       - cannot find file TXT\n" + TERMINATION,
+       1},
       {13,
        first + "       - a real parameter has been found while searching for integer parameter TXT\n"
                "       - Truncation will occur\n       - execution continuing\n",
@@ -63,7 +65,8 @@ TEST(Error, EveryCodeWritesExactlyItsLines) {
 }
 
 TEST(Error, GeneralFormPrintsAMultiLineTextUnindented) {
-  RunResult r = run_in_child([] { ERROR(0, "read_data", "MAX_RES_NUM exceeded.  \nChange the value in main then recompile"); });
+  RunResult r =
+      run_in_child([] { ERROR(0, "read_data", "MAX_RES_NUM exceeded.  \nChange the value in main then recompile"); });
   EXPECT_EQ(r.err,
             "ERROR: in routine read_data.\n       MAX_RES_NUM exceeded.  \nChange the value in main then recompile\n" +
                 TERMINATION);

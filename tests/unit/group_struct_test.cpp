@@ -29,8 +29,8 @@ std::vector<std::string> used_entries(const GroupEntry list[]) {
 
 struct GroupCase {
   const char *name;
-  const char *strucs;               // records 0 .. numData - 1
-  std::vector<int> numbers;         // resNum of records 0 .. numData, the closing record last
+  const char *strucs;        // records 0 .. numData - 1
+  std::vector<int> numbers;  // resNum of records 0 .. numData, the closing record last
   std::vector<std::string> expected;
 };
 
@@ -73,10 +73,8 @@ TEST(GroupStruct, ListsOfPresentNucleiAndConsensusFromThree) {
     bool ha, ca, co, cb;
   };
   const Case cases[] = {
-      {"four nuclei", true, true, true, true},
-      {"three nuclei", true, true, true, false},
-      {"three without HA", false, true, true, true},
-      {"two nuclei: no consensus", false, true, true, false},
+      {"four nuclei", true, true, true, true},       {"three nuclei", true, true, true, false},
+      {"three without HA", false, true, true, true}, {"two nuclei: no consensus", false, true, true, false},
       {"one nucleus", true, false, false, false},
   };
   for (const Case &c : cases) {

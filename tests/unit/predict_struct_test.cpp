@@ -87,20 +87,28 @@ TEST(PredictStruct, EachNucleusItsOwnSigns) {
   struct Case {
     const char *name;
     const char *index;
-    std::array<bool, 4> present;            // HA, CA, CO, CB
+    std::array<bool, 4> present;           // HA, CA, CO, CB
     std::array<const char *, 4> expected;  // HA, CA, CO, CB
   };
   const char *runs = "0 +1 +1 +1 +1 0 -1 -1 -1 -1 0 0";
   const Case cases[] = {
-      {"all four nuclei", runs, {true, true, true, true},
+      {"all four nuclei",
+       runs,
+       {true, true, true, true},
        {"CBBBBCHHHHCC", "CHHHHCBBBBCC", "CHHHHCBBBBCC", "CBBBBCCCCCCC"}},
-      {"absent nuclei are not touched", runs, {false, true, false, false},
+      {"absent nuclei are not touched",
+       runs,
+       {false, true, false, false},
        {"CCCCCCCCCCCC", "CHHHHCBBBBCC", "CCCCCCCCCCCC", "CCCCCCCCCCCC"}},
-      {"HA: strand from the first call", "0 +1 +1 +1 0 0 -1 -1 -1 -1 0 0", {true, false, false, false},
+      {"HA: strand from the first call",
+       "0 +1 +1 +1 0 0 -1 -1 -1 -1 0 0",
+       {true, false, false, false},
        {"CBBBCCHHHHCC", "CCCCCCCCCCCC", "CCCCCCCCCCCC", "CCCCCCCCCCCC"}},
       // The helix of positions 1 to 5 comes only from the second call's
       // gap-bridging pass.
-      {"HA: helix from the second call's bridge", "0 -1 -1 0 -1 -1 0 +1 +1 +1 0 0", {true, false, false, false},
+      {"HA: helix from the second call's bridge",
+       "0 -1 -1 0 -1 -1 0 +1 +1 +1 0 0",
+       {true, false, false, false},
        {"CHHHHHCBBBCC", "CCCCCCCCCCCC", "CCCCCCCCCCCC", "CCCCCCCCCCCC"}},
   };
   for (const Case &c : cases) {

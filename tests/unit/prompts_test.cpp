@@ -1,12 +1,13 @@
 // The answer readers, each fed a standard input of its own in a child
 // process; the child prints what the reader returned and what input is left.
+#include "driver/prompts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
 
-#include "driver/prompts.h"
 #include "support/capture.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // The shell and file utilities: read tests, temporary names, the library
 // directory choice, and shell commands that never let a name run a command.
+#include "driver/shell_utils.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/shell_utils.h"
 #include "support/capture.h"
 #include "support/run_zep.h"
 

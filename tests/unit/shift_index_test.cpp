@@ -60,11 +60,16 @@ TEST(ShiftIndex, ShiftAgainstItsBand) {
 // inside, 'e' on an edge, 'm' missing (0.0), '.' nucleus absent.
 double shift_of(char kind) {
   switch (kind) {
-    case '+': return 12.0;
-    case '-': return 8.0;
-    case '0': return 10.0;
-    case 'e': return 9.0;
-    default: return 0.0;
+    case '+':
+      return 12.0;
+    case '-':
+      return 8.0;
+    case '0':
+      return 10.0;
+    case 'e':
+      return 9.0;
+    default:
+      return 0.0;
   }
 }
 

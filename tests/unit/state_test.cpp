@@ -1,7 +1,8 @@
 // The run state straight after init(), from the process-start zero state.
+#include "driver/state.h"
+
 #include <gtest/gtest.h>
 
-#include "driver/state.h"
 #include "support/reset_state.h"
 
 TEST(State, InitSetsCoilAndEmptyGroupsOnly) {

@@ -1,0 +1,227 @@
+// zep-plot: draws a ZEP report as a standalone SVG picture.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "io/message_text.h"
+#include "io/output_file.h"
+#include "prob_table.h"
+#include "report_reader.h"
+#include "svg_plot.h"
+
+#ifndef ZEP_VERSION
+#define ZEP_VERSION "unknown"
+#endif
+
+namespace {
+
+const char USAGE[] =
+    "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE]\n"
+    "Draw a ZEP report as an SVG picture: a track of index bars per nucleus,\n"
+    "the consensus as helix blocks and strand arrows, residue numbers, a legend.\n"
+    "\n"
+    "  REPORT                 a report file written by zep ('-' reads standard input)\n"
+    "  -o, --output OUT.svg   write the picture to OUT.svg (default: standard output)\n"
+    "      --prob FILE        draw zep-prob's probabilities (its TSV for the same\n"
+    "                         data) as a band under the consensus\n"
+    "  -h, --help             show this help\n"
+    "      --version          show the version\n"
+    "\n"
+    "Exit status: 0 picture written, 1 unreadable or malformed report or probabilities\n"
+    "or failed write, 2 bad command line.\n";
+
+struct CommandLine {
+  std::string report, output, prob;
+  bool help = false, version = false;
+};
+
+bool usage_error(const std::string &message) {
+  std::fprintf(stderr, "zep-plot: %s\nTry 'zep-plot --help'.\n", io::shown(message).c_str());
+  return false;
+}
+
+bool parse(const std::vector<std::string> &args, CommandLine &cl) {
+  bool haveReport = false, haveOutput = false, haveProb = false;
+  for (std::size_t i = 0; i < args.size(); i++) {
+    const std::string &a = args[i];
+    if (a == "-h" || a == "--help") {
+      cl.help = true;
+    } else if (a == "--version") {
+      cl.version = true;
+    } else if (a == "-o" || a == "--output" || a.rfind("--output=", 0) == 0) {
+      if (haveOutput) return usage_error("the output is given twice");
+      if (a.size() > 9 && a[8] == '=') {
+        cl.output = a.substr(9);
+      } else if (i + 1 < args.size()) {
+        cl.output = args[++i];
+      } else {
+        return usage_error("option '" + a + "' needs a file name");
+      }
+      if (cl.output.empty()) return usage_error("the output file name is empty");
+      haveOutput = true;
+    } else if (a == "--prob" || a.rfind("--prob=", 0) == 0) {
+      if (haveProb) return usage_error("the probabilities are given twice");
+      if (a.size() > 6 && a[6] == '=') {
+        cl.prob = a.substr(7);
+      } else if (i + 1 < args.size()) {
+        cl.prob = args[++i];
+      } else {
+        return usage_error("option '" + a + "' needs a file name");
+      }
+      if (cl.prob.empty()) return usage_error("the probabilities' file name is empty");
+      haveProb = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return usage_error("unknown option '" + a + "'");
+    } else {
+      if (haveReport) return usage_error("more than one report given ('" + cl.report + "', '" + a + "')");
+      cl.report = a;
+      haveReport = true;
+    }
+  }
+  if (!haveReport && !cl.help && !cl.version) return usage_error("no report file given");
+  if (haveReport && haveProb && cl.report == "-" && cl.prob == "-")
+    return usage_error("the report and the probabilities cannot both be standard input");
+  return true;
+}
+
+// A report of 999 residues is about 70 KB; anything far larger is not a
+// report, and reading it whole (/dev/zero) would exhaust memory.
+constexpr std::size_t MAX_REPORT_BYTES = 4u << 20;
+
+// Every message may carry text of the report or a file name.
+void say(const std::string &message) { std::fprintf(stderr, "zep-plot: %s\n", io::shown(message).c_str()); }
+
+enum class Read { OK, FAILED, TOO_LARGE };
+
+Read read_all(std::FILE *f, std::string &text) {
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+    if (text.size() + n > MAX_REPORT_BYTES) return Read::TOO_LARGE;
+    text.append(buffer, n);
+  }
+  return std::ferror(f) ? Read::FAILED : Read::OK;
+}
+
+// The picture into the named file (replaced only when written whole), or
+// standard output.
+bool write_picture(const std::string &svg, const std::string &path) {
+  if (path.empty()) return std::fwrite(svg.data(), 1, svg.size(), stdout) == svg.size() && std::fflush(stdout) == 0;
+  std::FILE *out = io::open_output(path.c_str());
+  if (out == nullptr) return false;
+  if (std::fwrite(svg.data(), 1, svg.size(), out) != svg.size()) {
+    const int error = errno;
+    io::discard_output(out);
+    errno = error;
+    return false;
+  }
+  return io::close_output(out);
+}
+
+// The whole file `path` ("-": standard input) into `text`; `what` names
+// it in the message for a file too large ("ZEP report"), with a size it
+// would have.
+bool read_input(const std::string &path, const char *what, const char *size_hint, std::string &text) {
+  const bool fromStdin = path == "-";
+  const std::string name = fromStdin ? "standard input" : path;
+  std::FILE *in = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    say(name + ": cannot read: " + std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (!fromStdin) std::fclose(in);
+    say(name + ": cannot read: it is a directory");
+    return false;
+  }
+  const Read read = read_all(in, text);
+  const int error = errno;
+  if (!fromStdin) std::fclose(in);
+  if (read == Read::TOO_LARGE) {
+    say(name + ": not a " + what + ": larger than " + std::to_string(MAX_REPORT_BYTES >> 20) + " MiB (" + size_hint +
+        ")");
+    return false;
+  }
+  if (read == Read::FAILED) {
+    say(name + ": cannot read: " + std::strerror(error));
+    return false;
+  }
+  return true;
+}
+
+std::string at_line(const std::string &name, int line) {
+  return name + (line > 0 ? ":" + std::to_string(line) : std::string());
+}
+
+int run(const CommandLine &cl) {
+  const bool fromStdin = cl.report == "-";
+  const std::string name = fromStdin ? "standard input" : cl.report;
+  std::string text;
+  if (!read_input(cl.report, "ZEP report", "a report of 999 residues is about 70 KB", text)) return 1;
+  zep_plot::Report report;
+  try {
+    report = zep_plot::read_report(text);
+  } catch (const zep_plot::ReportError &e) {
+    say(at_line(name, e.line()) + ": not a ZEP report: " + e.what());
+    return 1;
+  }
+
+  std::vector<zep_plot::ProbRow> prob;
+  if (!cl.prob.empty()) {
+    const std::string probName = cl.prob == "-" ? "standard input" : cl.prob;
+    std::string probText;
+    if (!read_input(cl.prob, "zep-prob table", "a table of 999 residues is about 30 KB", probText)) return 1;
+    try {
+      prob = zep_plot::read_prob_table(probText);
+      zep_plot::check_prob_residues(report, prob);
+    } catch (const zep_plot::ProbError &e) {
+      say(at_line(probName, e.line()) + ": " + e.what());
+      return 1;
+    }
+  }
+  const std::string svg = zep_plot::render_svg(report, cl.prob.empty() ? nullptr : &prob);
+
+  // Writing the picture over its own report would lose the report.
+  const bool toStdout = cl.output.empty() || cl.output == "-";
+  if (!toStdout && !fromStdin && io::same_file(cl.report.c_str(), cl.output.c_str())) {
+    say(cl.output + ": is the report itself; choose another output file");
+    return 1;
+  }
+  if (!toStdout && !cl.prob.empty() && cl.prob != "-" && io::same_file(cl.prob.c_str(), cl.output.c_str())) {
+    say(cl.output + ": is the probabilities' file itself; choose another output file");
+    return 1;
+  }
+  if (!write_picture(svg, toStdout ? std::string() : cl.output)) {
+    say((toStdout ? std::string("standard output") : cl.output) + ": cannot write: " + std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  CommandLine cl;
+  if (!parse(std::vector<std::string>(argv + 1, argv + argc), cl)) return 2;
+  if (cl.help) {
+    std::fputs(USAGE, stdout);
+    return 0;
+  }
+  if (cl.version) {
+    std::printf("zep-plot (ZEP) %s\n", ZEP_VERSION);
+    return 0;
+  }
+  // Allocation fails only for memory the process is refused; it is told,
+  // not left to abort.
+  try {
+    return run(cl);
+  } catch (const std::bad_alloc &) {
+    say((cl.report == "-" ? std::string("standard input") : cl.report) + ": out of memory");
+    return 1;
+  }
+}

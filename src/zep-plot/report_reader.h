@@ -1,0 +1,26 @@
+// Reads a ZEP report file into a Report. The reader is strict: a report that
+// ZEP could not have written (a truncated header, a residue line with an
+// unknown structure letter, a summary cut short) is refused with the line
+// and the problem, because a picture of a damaged report would mislead.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "report.h"
+
+namespace zep_plot {
+
+class ReportError : public std::runtime_error {
+ public:
+  ReportError(int line, const std::string &message) : std::runtime_error(message), line_(line) {}
+  int line() const { return line_; }  // 1-based; 0 when no single line is at fault
+
+ private:
+  int line_;
+};
+
+// `text` is the whole file. Throws ReportError.
+Report read_report(const std::string &text);
+
+}  // namespace zep_plot

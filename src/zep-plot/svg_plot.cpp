@@ -1,0 +1,357 @@
+#include "svg_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "plot_layout.h"
+#include "text_fit.h"
+#include "xml_text.h"
+
+namespace zep_plot {
+namespace {
+
+// Page geometry, in pixels.
+constexpr int LEFT = 100;  // room for the track names
+constexpr int RIGHT = 40;
+constexpr int MIN_WIDTH = 760;  // the legend's width
+constexpr int ROWS_TOP = 88;
+constexpr int TRACK_H = 40;   // one nucleus
+constexpr int BAR = 15;       // length of a +1 or -1 bar
+constexpr int CONS_H = 30;    // the consensus
+constexpr int PROB_H = 34;    // the band of probabilities, when given
+constexpr int PROB_BAR = 24;  // its full height: probabilities sum to 1
+constexpr int SEQ_H = 14;     // residue codes
+constexpr int AXIS_H = 28;
+constexpr int ROW_GAP = 16;
+constexpr int LEGEND_H = 96;
+constexpr int LEGEND_LINE = 24;  // one more line for the band
+constexpr int HEADING_X = 20;    // the heading's left margin, kept on the right too
+
+// Okabe-Ito colours: distinguishable with the common colour vision defects.
+const char *colour(char letter) {
+  switch (letter) {
+    case 'H':
+      return "#d55e00";
+    case 'B':
+      return "#0072b2";
+    default:
+      return "#9a9a9a";
+  }
+}
+constexpr char LETTERS[] = {'H', 'B', 'C'};
+
+class Svg {
+ public:
+  __attribute__((format(printf, 2, 3))) void add(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n > 0) {
+      std::size_t at = text_.size();
+      text_.resize(at + static_cast<std::size_t>(n) + 1);
+      std::vsnprintf(&text_[at], static_cast<std::size_t>(n) + 1, format, args);
+      text_.resize(at + static_cast<std::size_t>(n));
+    }
+    va_end(args);
+  }
+  void raw(const std::string &s) { text_ += s; }
+  const std::string &text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Runs of residues that stand side by side in a row, with no jump between.
+struct Piece {
+  std::size_t first, last;  // item indices, inclusive
+};
+
+std::vector<Piece> pieces_of(const Row &row) {
+  std::vector<Piece> pieces;
+  for (std::size_t k = 0; k < row.items.size(); k++) {
+    if (row.items[k].kind != Item::RESIDUE) continue;
+    if (k > 0 && row.items[k - 1].kind == Item::RESIDUE)
+      pieces.back().last = k;
+    else
+      pieces.push_back({k, k});
+  }
+  return pieces;
+}
+
+std::vector<int> shown_nuclei(const Report &report) {
+  std::vector<int> nuclei;
+  for (int c = 0; c < NUM_NUCLEI; c++)
+    if (report.shown[c]) nuclei.push_back(c);
+  return nuclei;
+}
+
+class Plot {
+ public:
+  Plot(const Report &report, const std::vector<ProbRow> *prob)
+      : report_(report), prob_(prob), nuclei_(shown_nuclei(report)), rows_(lay_out(report)) {}
+
+  std::string render() {
+    int plotWidth = 0;
+    for (const Row &row : rows_) plotWidth = std::max(plotWidth, row.width);
+    const int width = std::max(LEFT + plotWidth + RIGHT, MIN_WIDTH);
+    const int rowsHeight = rows_.empty() ? 40 : static_cast<int>(rows_.size()) * row_height();
+    const int height = ROWS_TOP + rowsHeight + LEGEND_H + (prob_ ? LEGEND_LINE : 0);
+
+    svg_.add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    svg_.add(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%d\" height=\"%d\" "
+        "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\">\n",
+        width, height, width, height);
+    svg_.add("<title>ZEP secondary structure of %s, %s</title>\n", xml_text(report_.input).c_str(),
+             xml_text(report_.date).c_str());
+    svg_.add("<rect width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n", width, height);
+    heading(width);
+    if (rows_.empty())
+      svg_.add("<text x=\"%d\" y=\"%d\" font-size=\"13\" fill=\"#444444\">The report lists no residues.</text>\n", LEFT,
+               ROWS_TOP + 20);
+    for (std::size_t r = 0; r < rows_.size(); r++) draw_row(rows_[r], ROWS_TOP + static_cast<int>(r) * row_height());
+    legend(ROWS_TOP + rowsHeight);
+    svg_.add("</svg>\n");
+    return svg_.text();
+  }
+
+ private:
+  const Report &report_;
+  const std::vector<ProbRow> *prob_;  // null without --prob
+  std::vector<int> nuclei_;
+  std::vector<Row> rows_;
+  Svg svg_;
+
+  int tracks_height() const { return static_cast<int>(nuclei_.size()) * TRACK_H + CONS_H + (prob_ ? PROB_H : 0); }
+  int row_height() const { return tracks_height() + SEQ_H + AXIS_H + ROW_GAP; }
+
+  // The input's name and the date may be long: they are shortened to end
+  // within the picture (the <title> keeps them whole).
+  void heading(int width) {
+    const double room = width - 2 * HEADING_X;
+    const std::string title = "ZEP secondary structure: ";
+    svg_.add("<text x=\"%d\" y=\"30\" font-size=\"17\" font-weight=\"bold\">%s%s</text>\n", HEADING_X, title.c_str(),
+             xml_text(fit_text(report_.input, 17, room - text_width(title, 17))).c_str());
+    const std::string report = "Report of ";
+    svg_.add("<text x=\"%d\" y=\"50\" font-size=\"13\">%s%s</text>\n", HEADING_X, report.c_str(),
+             xml_text(fit_text(report_.date, 13, room - text_width(report, 13))).c_str());
+    std::string nuclei;
+    for (int c : nuclei_) nuclei += std::string(nuclei.empty() ? "" : ", ") + COLUMN_NAMES[c];
+    if (nuclei.empty()) nuclei = "none";
+    const auto &res = report_.residues;
+    std::string count = std::to_string(res.size()) + (res.size() == 1 ? " residue" : " residues");
+    if (!res.empty())
+      count += " (" + std::to_string(res.front().number) + " to " + std::to_string(res.back().number) + ")";
+    svg_.add("<text x=\"20\" y=\"70\" font-size=\"12\" fill=\"#444444\">%s; nuclei: %s; consensus: %s</text>\n",
+             count.c_str(), nuclei.c_str(), report_.shown[CONSENSUS] ? "shown" : "NA (fewer than three nuclei)");
+  }
+
+  int slot_centre(const Item &item) const { return LEFT + item.x + item.width / 2; }
+
+  void draw_row(const Row &row, int top) {
+    const std::vector<Piece> pieces = pieces_of(row);
+    svg_.add("<g>\n");
+    jumps(row, top);
+    for (std::size_t t = 0; t < nuclei_.size(); t++)
+      nucleus_track(row, pieces, nuclei_[t], top + static_cast<int>(t) * TRACK_H + TRACK_H / 2);
+    consensus_track(row, pieces, top + static_cast<int>(nuclei_.size()) * TRACK_H + CONS_H / 2);
+    if (prob_) prob_band(row, top + static_cast<int>(nuclei_.size()) * TRACK_H + CONS_H + (PROB_H - PROB_BAR) / 2);
+    codes(row, top + tracks_height() + 10);
+    axis(row, pieces, top + tracks_height() + SEQ_H + 2);
+    svg_.add("</g>\n");
+  }
+
+  // Missing numbers: a pale band over the empty slots; a larger jump: a cut.
+  void jumps(const Row &row, int top) {
+    const int h = tracks_height();
+    for (const Item &it : row.items) {
+      int x = LEFT + it.x;
+      if (it.kind == Item::GAP)
+        svg_.add("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#eeeeee\"/>\n", x, top, it.width, h);
+      if (it.kind == Item::CUT) {
+        int mid = x + it.width / 2;
+        svg_.add("<path d=\"M%d %dL%d %dM%d %dL%d %d\" stroke=\"#777777\" stroke-width=\"1.5\" fill=\"none\"/>\n",
+                 mid - 6, top + h, mid - 1, top, mid + 1, top + h, mid + 6, top);
+      }
+    }
+  }
+
+  void track_name(const char *name, int centre) {
+    svg_.add("<text x=\"%d\" y=\"%d\" font-size=\"12\" font-weight=\"bold\" text-anchor=\"end\">%s</text>\n", LEFT - 10,
+             centre + 4, name);
+  }
+
+  void base_lines(const Row &row, const std::vector<Piece> &pieces, int y, const char *stroke, int strokeWidth) {
+    for (const Piece &p : pieces)
+      svg_.add("<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"%s\" stroke-width=\"%d\"/>\n",
+               LEFT + row.items[p.first].x, y, LEFT + row.items[p.last].x + row.items[p.last].width, y, stroke,
+               strokeWidth);
+  }
+
+  // One bar per residue: up for +1, down for -1, a short mark for 0, in the
+  // colour of the structure letter beside the index. One path per colour
+  // keeps a 999-residue picture small.
+  void nucleus_track(const Row &row, const std::vector<Piece> &pieces, int column, int base) {
+    track_name(COLUMN_NAMES[column], base);
+    base_lines(row, pieces, base, "#cccccc", 1);
+    for (char letter : LETTERS) {
+      Svg d;
+      for (const Item &it : row.items) {
+        if (it.kind != Item::RESIDUE) continue;
+        const Field &f = report_.residues[it.residue].fields[column];
+        if (f.letter != letter) continue;
+        int x = LEFT + it.x + 1;
+        if (f.index > 0) d.add("M%d %dh%dv%dh%dz", x, base - BAR, SLOT_PX - 2, BAR, 2 - SLOT_PX);
+        if (f.index < 0) d.add("M%d %dh%dv%dh%dz", x, base, SLOT_PX - 2, BAR, 2 - SLOT_PX);
+        if (f.index == 0) d.add("M%d %dh%dv4h%dz", x, base - 2, SLOT_PX - 2, 2 - SLOT_PX);
+      }
+      if (!d.text().empty()) svg_.add("<path d=\"%s\" fill=\"%s\"/>\n", d.text().c_str(), colour(letter));
+    }
+  }
+
+  // Coil as a thin line, a helix as a block, a strand as an arrow whose head
+  // marks where the strand ends; a strand that goes on in the next row or
+  // beyond a jump has no head here.
+  void consensus_track(const Row &row, const std::vector<Piece> &pieces, int centre) {
+    track_name("Consensus", centre);
+    if (!report_.shown[CONSENSUS]) {
+      svg_.add(
+          "<text x=\"%d\" y=\"%d\" font-size=\"11\" fill=\"#666666\">NA: the consensus needs three or four "
+          "nuclei</text>\n",
+          LEFT + 4, centre + 4);
+      return;
+    }
+    base_lines(row, pieces, centre, colour('C'), 2);
+    const auto &res = report_.residues;
+    for (const Piece &p : pieces) {
+      for (std::size_t k = p.first; k <= p.last;) {
+        char letter = res[row.items[k].residue].fields[CONSENSUS].letter;
+        std::size_t end = k;
+        while (end + 1 <= p.last && res[row.items[end + 1].residue].fields[CONSENSUS].letter == letter) end++;
+        int x0 = LEFT + row.items[k].x, x1 = LEFT + row.items[end].x + row.items[end].width;
+        if (letter == 'H')
+          svg_.add("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"14\" rx=\"3\" fill=\"%s\"/>\n", x0, centre - 7,
+                   x1 - x0, colour('H'));
+        if (letter == 'B') {
+          std::size_t lastResidue = static_cast<std::size_t>(row.items[end].residue);
+          bool ends = lastResidue + 1 == res.size() || res[lastResidue + 1].fields[CONSENSUS].letter != 'B';
+          if (ends) {
+            int head = std::min(8, x1 - x0);
+            svg_.add("<path d=\"M%d %dH%dV%dL%d %dL%d %dV%dH%dz\" fill=\"%s\"/>\n", x0, centre - 4, x1 - head,
+                     centre - 8, x1, centre, x1 - head, centre + 8, centre + 4, x0, colour('B'));
+          } else {
+            svg_.add("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"8\" fill=\"%s\"/>\n", x0, centre - 4, x1 - x0,
+                     colour('B'));
+          }
+        }
+        k = end + 1;
+      }
+    }
+  }
+
+  // Per residue a bar of full height: helix grows down from the top, strand
+  // up from the bottom, coil fills between, so both structures read as bars
+  // against one baseline each. Heights are whole pixels from the cumulative
+  // sums, so the three always fill the bar exactly.
+  void prob_band(const Row &row, int top) {
+    track_name("Model", top + PROB_BAR / 2);
+    Svg parts[3];
+    for (const Item &it : row.items) {
+      if (it.kind != Item::RESIDUE) continue;
+      const ProbRow &p = (*prob_)[static_cast<std::size_t>(it.residue)];
+      const int helix = static_cast<int>(std::lround(p.helix * PROB_BAR));
+      const int notStrand = std::max(helix, static_cast<int>(std::lround((1 - p.strand) * PROB_BAR)));
+      const int x = LEFT + it.x + 1;
+      if (helix > 0) parts[0].add("M%d %dh%dv%dh%dz", x, top, SLOT_PX - 2, helix, 2 - SLOT_PX);
+      if (notStrand < PROB_BAR)
+        parts[1].add("M%d %dh%dv%dh%dz", x, top + notStrand, SLOT_PX - 2, PROB_BAR - notStrand, 2 - SLOT_PX);
+      if (notStrand > helix)
+        parts[2].add("M%d %dh%dv%dh%dz", x, top + helix, SLOT_PX - 2, notStrand - helix, 2 - SLOT_PX);
+    }
+    for (int i = 0; i < 3; i++)
+      if (!parts[i].text().empty())
+        svg_.add("<path d=\"%s\" fill=\"%s\"/>\n", parts[i].text().c_str(), colour(LETTERS[i]));
+  }
+
+  // The first character of each residue code (a code is one letter as ZEP
+  // reads it; a longer token still gets one slot).
+  void codes(const Row &row, int baseline) {
+    svg_.add("<g font-family=\"monospace\" font-size=\"9\" text-anchor=\"middle\" fill=\"#444444\">\n");
+    for (const Item &it : row.items) {
+      if (it.kind != Item::RESIDUE) continue;
+      const std::string &name = report_.residues[it.residue].name;
+      svg_.add("<text x=\"%d\" y=\"%d\">%s</text>\n", slot_centre(it), baseline, xml_text(name.substr(0, 1)).c_str());
+    }
+    svg_.add("</g>\n");
+  }
+
+  void axis(const Row &row, const std::vector<Piece> &pieces, int y) {
+    base_lines(row, pieces, y, "#333333", 1);
+    Svg ticks;
+    for (const Item &it : row.items)
+      if (it.kind == Item::RESIDUE) ticks.add("M%d %dv3", slot_centre(it), y);
+    for (const AxisLabel &label : row.labels) ticks.add("M%d %dv6", LEFT + label.centre, y);
+    if (!ticks.text().empty()) svg_.add("<path d=\"%s\" stroke=\"#333333\" fill=\"none\"/>\n", ticks.text().c_str());
+    svg_.add("<g font-family=\"monospace\" font-size=\"10\" text-anchor=\"middle\">\n");
+    for (const AxisLabel &label : row.labels)
+      svg_.add("<text x=\"%d\" y=\"%d\">%s</text>\n", LEFT + label.centre, y + 17, label.text.c_str());
+    svg_.add("</g>\n");
+  }
+
+  void legend(int top) {
+    int y = top + 18;
+    svg_.add("<g font-size=\"12\">\n");
+    svg_.add("<text x=\"20\" y=\"%d\" font-weight=\"bold\">Bars</text>\n", y);
+    const char *names[] = {"helix (H)", "strand (B)", "coil (C)"};
+    for (int i = 0; i < 3; i++) {
+      int x = 100 + 120 * i;
+      svg_.add("<rect x=\"%d\" y=\"%d\" width=\"8\" height=\"12\" fill=\"%s\"/>\n", x, y - 10, colour(LETTERS[i]));
+      svg_.add("<text x=\"%d\" y=\"%d\">%s</text>\n", x + 14, y, names[i]);
+    }
+    svg_.add("<text x=\"460\" y=\"%d\">up +1, down -1, short mark 0</text>\n", y);
+
+    y += 24;
+    svg_.add("<text x=\"20\" y=\"%d\" font-weight=\"bold\">Consensus</text>\n", y);
+    svg_.add("<rect x=\"100\" y=\"%d\" width=\"30\" height=\"14\" rx=\"3\" fill=\"%s\"/>\n", y - 11, colour('H'));
+    svg_.add("<text x=\"136\" y=\"%d\">helix</text>\n", y);
+    svg_.add("<path d=\"M200 %dH222V%dL230 %dL222 %dV%dH200z\" fill=\"%s\"/>\n", y - 8, y - 12, y - 4, y + 4, y,
+             colour('B'));
+    svg_.add("<text x=\"236\" y=\"%d\">strand</text>\n", y);
+    svg_.add("<line x1=\"300\" y1=\"%d\" x2=\"330\" y2=\"%d\" stroke=\"%s\" stroke-width=\"2\"/>\n", y - 4, y - 4,
+             colour('C'));
+    svg_.add("<text x=\"336\" y=\"%d\">coil</text>\n", y);
+    svg_.add("<rect x=\"400\" y=\"%d\" width=\"20\" height=\"14\" fill=\"#eeeeee\"/>\n", y - 11);
+    svg_.add("<text x=\"426\" y=\"%d\">missing numbers</text>\n", y);
+    svg_.add("<path d=\"M545 %dL550 %dM552 %dL557 %d\" stroke=\"#777777\" stroke-width=\"1.5\" fill=\"none\"/>\n",
+             y + 3, y - 11, y + 3, y - 11);
+    svg_.add("<text x=\"564\" y=\"%d\">jump in numbering</text>\n", y);
+
+    if (prob_) {
+      y += LEGEND_LINE;
+      svg_.add("<text x=\"20\" y=\"%d\" font-weight=\"bold\">Model</text>\n", y);
+      svg_.add(
+          "<text x=\"100\" y=\"%d\">zep-prob's probabilities: helix from the top, strand from the bottom, "
+          "coil between</text>\n",
+          y);
+    }
+
+    y += 24;
+    svg_.add(
+        "<text x=\"20\" y=\"%d\" fill=\"#444444\">A helix shows as +1 for CA and CO and as -1 for HA and CB; "
+        "a strand the other way.</text>\n",
+        y);
+    svg_.add("</g>\n");
+  }
+};
+
+}  // namespace
+
+std::string render_svg(const Report &report, const std::vector<ProbRow> *prob) { return Plot(report, prob).render(); }
+
+}  // namespace zep_plot

@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""zep-batch end to end on the bundled entries: the three NMR-STAR entries of
+the star2zep tests, the six ZEP data files of lib/zep/SAMPLE, a TALOS table
+made from the ci2 sample, and one broken entry.
+
+Checks the folder of every entry, reports equal to the golden ones (date
+masked), summary.tsv against numbers recomputed here from each report and
+each entry's probabilities (NAME.prob.tsv), the broken entry's status and the exit status, the same summary with -j 1 and
+-j 2, and the command line's errors.
+
+usage: batch_test.py ZEP_BATCH SOURCE_DIR  (VELDMARK_LIB in the environment;
+the programs beside ZEP_BATCH)
+"""
+import csv
+import pathlib
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def masked(report_text):
+    return [l for l in report_text.splitlines() if not l.startswith(("#  Date", "#  Input"))]
+
+
+def consensus(report_text):
+    lines = report_text.splitlines()
+    start = lines.index("#     A       HA       CA       CO       CB       Consensus") + 2
+    letters = []
+    for line in lines[start:]:
+        if line.startswith("#"):
+            break
+        letters.append(line.split()[-1] if line.split()[-1] != "NA" else None)
+    return letters
+
+
+def expected_numbers(report_text):
+    letters = consensus(report_text)
+    shown = [c for c in letters if c is not None]
+    if not shown:
+        return [str(len(letters)), "", "", "", "", ""]
+    runs = {"H": 0, "B": 0}
+    for i, c in enumerate(letters):
+        if c in runs and (i == 0 or letters[i - 1] != c):
+            runs[c] += 1
+    pct = lambda x: "%.1f" % (100.0 * shown.count(x) / len(shown))
+    return [str(len(letters)), pct("H"), pct("B"), pct("C"), str(runs["H"]), str(runs["B"])]
+
+
+def expected_prob_numbers(prob_text):
+    rows = [l.split("\t") for l in prob_text.splitlines()]
+    states = [r[5] for r in rows[1:]]
+    if not states:
+        return ["", "", ""]
+    return ["%.1f" % (100.0 * states.count(x) / len(states)) for x in "HBC"]
+
+
+def run(batch, args, cwd=None):
+    return subprocess.run([batch] + args, capture_output=True, text=True, cwd=cwd)
+
+
+def main():
+    batch, source = sys.argv[1], pathlib.Path(sys.argv[2])
+    golden = source / "tests/data/golden/expected"
+    stars = sorted((source / "tests/star2zep/data").glob("*.str"))
+    samples = sorted((source / "lib/zep/SAMPLE").glob("*.txt"))
+    table = source / "examples/ci2_table.tab"
+    broken = source / "tests/zep-batch/data/broken.str"
+    entries = stars + samples + [table, broken]
+    names = [p.stem for p in entries]
+
+    with tempfile.TemporaryDirectory() as tmp:
+        tmp = pathlib.Path(tmp)
+        summaries = {}
+        for jobs in ("1", "2"):
+            out = tmp / ("j" + jobs)
+            # Entries named relative to the folder the command runs in, as a user types them.
+            r = run(batch, ["-j", jobs, "-o", str(out)] + [str(p.relative_to(source)) for p in entries], cwd=source)
+            check(r.returncode == 1, f"-j {jobs}: status {r.returncode}, want 1 (one broken entry)")
+            check(r.stderr == f"zep-batch: 1 of {len(entries)} entries failed; see {out}/summary.tsv\n",
+                  f"-j {jobs}: stderr {r.stderr!r}")
+            summaries[jobs] = (out / "summary.tsv").read_text()
+        check(summaries["1"] == summaries["2"], "-j 1 and -j 2 give different summaries")
+
+        out = tmp / "j2"
+        rows = list(csv.reader(summaries["2"].splitlines(), delimiter="\t"))
+        check(rows[0] == ["entry", "input", "residues", "H_percent", "B_percent", "C_percent", "helices", "strands",
+                          "prob_H", "prob_B", "prob_C", "status"], f"summary header {rows[0]}")
+        check([r[0] for r in rows[1:]] == names, f"summary entries {[r[0] for r in rows[1:]]}")
+        for row, path in zip(rows[1:], entries):
+            name = path.stem
+            check(row[1] == str(path.relative_to(source)), f"{name}: input {row[1]}")
+            if path == broken:
+                check(row[2:11] == [""] * 9, f"broken: numbers {row[2:11]}")
+                check(row[11] == f"star2zep: {broken.relative_to(source)}:3: save frame save_entry_information is not closed by save_ "
+                                "before the end of the file", f"broken: status {row[11]!r}")
+                continue
+            folder = out / name
+            for ext in (".txt", ".report", ".svg", ".tsv", ".prob.tsv", ".log"):
+                check((folder / (name + ext)).is_file(), f"{name}: no {name}{ext}")
+            report = (folder / (name + ".report")).read_text()
+            check(row[11] == "ok", f"{name}: status {row[11]!r}")
+            check(row[2:8] == expected_numbers(report), f"{name}: numbers {row[2:8]} for {expected_numbers(report)}")
+            prob = (folder / (name + ".prob.tsv")).read_text()
+            check(prob.startswith("number\tresidue\tp_helix\tp_strand\tp_coil\tstate\n"), f"{name}: prob.tsv header")
+            check(len(prob.splitlines()) - 1 == int(row[2]), f"{name}: {len(prob.splitlines()) - 1} prob.tsv rows")
+            check(row[8:11] == expected_prob_numbers(prob),
+                  f"{name}: model numbers {row[8:11]} for {expected_prob_numbers(prob)}")
+            check((folder / (name + ".svg")).read_text().startswith("<?xml") or "<svg" in
+                  (folder / (name + ".svg")).read_text()[:300], f"{name}: svg")
+            tsv = (folder / (name + ".tsv")).read_text().splitlines()
+            check(len(tsv) - 1 == int(row[2]), f"{name}: {len(tsv) - 1} tsv rows")
+            gold = golden / (name + ".report")
+            if path in samples:
+                check(masked(report) == masked(gold.read_text()), f"{name}: report differs from {gold.name}")
+        # The table made from the ci2 sample gives the ci2 sample's report.
+        ci2 = (out / "ci2_table" / "ci2_table.report").read_text()
+        check(masked(ci2) == masked((golden / "ci2_bmr4974.report").read_text()), "ci2_table: report differs")
+
+        # A second run into the same folder replaces what the first wrote.
+        r = run(batch, ["-o", str(out), str(samples[0])])
+        check(r.returncode == 0 and r.stderr == "", f"rerun: {r.returncode} {r.stderr!r}")
+        check(len((out / "summary.tsv").read_text().splitlines()) == 2, "rerun: summary not replaced")
+        check(not list(out.glob(".zep-batch.*")), "work folder left behind")
+
+        # At a terminal (script(1) gives one), a progress line counts the entries and failures.
+        if shutil.which("script"):
+            command = " ".join(shlex.quote(a) for a in [batch, "-o", str(tmp / "tty"), str(samples[0]), str(broken)])
+            r = subprocess.run(["script", "-qec", command, "/dev/null"], capture_output=True)
+            check(b"\rzep-batch: 2/2 entries done, 1 failed " in r.stdout, f"progress at a terminal: {r.stdout!r}")
+
+    usage = "Try 'zep-batch --help'.\n"
+    for args, err in [([], "zep-batch: no entry given\n" + usage),
+                      (["-j", "0", "x"], "zep-batch: -j needs a whole number of entries at a time, at least 1, "
+                                         "not '0'\n" + usage),
+                      (["-j"], "zep-batch: option '-j' needs a value\n" + usage),
+                      (["-q", "x"], "zep-batch: unknown option '-q'\n" + usage)]:
+        r = run(batch, args)
+        check(r.returncode == 2 and r.stderr == err, f"{args}: {r.returncode} {r.stderr!r}")
+    check(run(batch, ["--version"]).stdout == "zep-batch (ZEP) 2.1\n", "--version")
+    check(run(batch, ["--help"]).stdout.startswith("Usage: zep-batch [-j N] [-o DIR] ENTRY..."), "--help")
+
+    for f in failures[:20]:
+        print(f)
+    print(f"{len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,278 @@
+// The real zep-plot binary: a whole picture compared byte for byte, what
+// every picture must hold to stand alone, and the command line's errors.
+//
+// To regenerate the expected picture after a deliberate change, run the test
+// binary with ZEP_REGENERATE=1 and look at the new picture before committing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <set>
+
+#include "plot_test_util.h"
+
+namespace {
+
+const std::vector<std::string> FIXTURES = {"small",       "ubiquitin_bmr17769", "three_nuclei", "two_nuclei",
+                                           "one_nucleus", "wide_numbers",       "empty",        "residues999"};
+
+}  // namespace
+
+TEST(PlotProgram, WholePictureOfASmallReport) {
+  // Two missing numbers, a jump, strands and a helix in 32 residues.
+  RunResult r = run_plot({PLOT_DATA + "/small.report"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string expected = PLOT_DATA + "/small.svg";
+  if (getenv("ZEP_REGENERATE") != nullptr) write_file(expected, r.out);
+  EXPECT_TRUE(r.out == read_file(expected)) << "picture differs from " << expected;
+}
+
+TEST(PlotProgram, PicturesStandAloneAndRepeatExactly) {
+  const std::set<std::string> genericFonts = {"sans-serif", "monospace"};
+  const std::regex font("font-family=\"([^\"]*)\"");
+  for (const std::string &name : FIXTURES) {
+    SCOPED_TRACE(name);
+    std::string report = PLOT_DATA + "/" + name + ".report";
+    RunResult first = run_plot({report});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(run_plot({report}).out, first.out);
+    const std::string &svg = first.out;
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+    EXPECT_EQ(svg.find("<script"), std::string::npos);
+    EXPECT_EQ(svg.find("href"), std::string::npos);
+    EXPECT_EQ(svg.find("url("), std::string::npos);
+    EXPECT_EQ(svg.find("@import"), std::string::npos);
+    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), font); m != std::sregex_iterator(); ++m)
+      EXPECT_TRUE(genericFonts.count((*m)[1].str())) << (*m)[1].str();
+  }
+}
+
+TEST(PlotProgram, WritesTheFileOrStandardOutput) {
+  std::string dir = make_temp_dir();
+  std::string report = PLOT_DATA + "/two_nuclei.report";
+  RunResult toFile = run_plot({report, "-o", dir + "/a.svg"});
+  ASSERT_EQ(toFile.status, 0) << toFile.err;
+  EXPECT_EQ(toFile.out, "");
+  RunResult equalsForm = run_plot({"--output=" + dir + "/b.svg", report});
+  ASSERT_EQ(equalsForm.status, 0) << equalsForm.err;
+  RunResult toStdout = run_plot({report});
+  EXPECT_EQ(read_file(dir + "/a.svg"), toStdout.out);
+  EXPECT_EQ(read_file(dir + "/b.svg"), toStdout.out);
+}
+
+TEST(PlotProgram, ReportTextIsEscaped) {
+  std::string dir = make_temp_dir();
+  std::string text = replace_line(small_report(), 9, "#  Input.....:                 a&b <c>\"d\".txt");
+  write_file(dir + "/odd.report", replace_line(text, 17, "2     <       -1 H      1 H      1 H     -1 H        -1 H "));
+  RunResult r = run_plot({dir + "/odd.report"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("a&amp;b &lt;c&gt;&quot;d&quot;.txt"), std::string::npos);
+  EXPECT_NE(r.out.find(">&lt;</text>"), std::string::npos);
+  EXPECT_EQ(r.out.find("a&b"), std::string::npos);
+}
+
+TEST(PlotProgram, ErrorsAndStatuses) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/bad.report",
+             replace_line(small_report(), 17, "2     Q      -1 X      1 H      1 H     -1 H        -1 H "));
+  write_file(dir + "/cut.report", small_report().substr(0, 300));
+  write_file(dir + "/empty.report", "");
+  write_file(dir + "/esc.report",
+             replace_line(small_report(), 17, "2     Q      -1 \x1b]0;t\a      1 H      1 H     -1 H        -1 H "));
+  std::string good = PLOT_DATA + "/small.report";
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // a part of standard error
+    std::string out;  // a part of standard output
+  };
+  const Case cases[] = {
+      {"help", {"--help"}, 0, "", "Usage: zep-plot REPORT [-o OUT.svg]"},
+      {"version", {"--version"}, 0, "", "zep-plot (ZEP) 2.1"},
+      {"no report", {}, 2, "no report file given", ""},
+      {"unknown option", {good, "-x"}, 2, "unknown option '-x'", ""},
+      {"two reports", {good, good}, 2, "more than one report", ""},
+      {"-o without a name", {good, "-o"}, 2, "needs a file name", ""},
+      {"missing report", {dir + "/none.report"}, 1, dir + "/none.report: cannot read", ""},
+      {"a directory", {dir}, 1, "zep-plot: " + dir + ": cannot read: it is a directory\n", ""},
+      {"an empty file",
+       {dir + "/empty.report"},
+       1,
+       "zep-plot: " + dir + "/empty.report: not a ZEP report: the file is empty\n",
+       ""},
+      {"report text in a message",
+       {dir + "/esc.report"},
+       1,
+       "not a ZEP report: structure letter '\\x1b]0;t\\x07' in column HA is not H, B or C\n",
+       ""},
+      {"endless input",
+       {"/dev/zero"},
+       1,
+       "zep-plot: /dev/zero: not a ZEP report: larger than 4 MiB (a report of 999 residues is about 70 KB)\n",
+       ""},
+      {"bad letter",
+       {dir + "/bad.report", "-o", dir + "/bad.svg"},
+       1,
+       dir + "/bad.report:17: not a ZEP report: structure letter 'X' in column HA is not H, B or C",
+       ""},
+      {"truncated header", {dir + "/cut.report"}, 1, "the report ends inside the header", ""},
+      {"output in a missing folder", {good, "-o", dir + "/no/such.svg"}, 1, dir + "/no/such.svg: cannot write", ""},
+      {"full disc", {good, "-o", "/dev/full"}, 1, "/dev/full: cannot write", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult r = run_plot(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    if (c.status != 0) {
+      EXPECT_EQ(r.out, "");
+    }
+  }
+  // A refused report leaves no picture behind.
+  EXPECT_FALSE(file_exists(dir + "/bad.svg"));
+
+  std::string copy = dir + "/copy.report";
+  write_file(copy, read_file(good));
+  RunResult self = run_plot({copy, "-o", copy});
+  EXPECT_EQ(self.status, 1);
+  EXPECT_NE(self.err.find("is the report itself"), std::string::npos) << self.err;
+  EXPECT_EQ(read_file(copy), read_file(good));
+}
+
+// With zep-prob's table a band under the consensus; the picture without it
+// stays as it was (the whole picture above).
+TEST(PlotProgram, WholePictureWithProbabilities) {
+  const std::string report = PLOT_DATA + "/small.report", prob = PLOT_DATA + "/small.prob.tsv";
+  RunResult r = run_plot({report, "--prob", prob});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string expected = PLOT_DATA + "/small_prob.svg";
+  if (getenv("ZEP_REGENERATE") != nullptr) write_file(expected, r.out);
+  EXPECT_TRUE(r.out == read_file(expected)) << "picture differs from " << expected;
+  EXPECT_NE(r.out, read_file(PLOT_DATA + "/small.svg"));
+
+  RunOptions fromStdin;
+  fromStdin.program = ZEP_PLOT_BINARY;
+  fromStdin.args = {"--prob=-", report};
+  fromStdin.input = read_file(prob);
+  RunResult piped = run_zep(fromStdin);
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, r.out);
+}
+
+TEST(PlotProgram, ProbabilitiesErrors) {
+  std::string dir = make_temp_dir();
+  const std::string report = PLOT_DATA + "/small.report", prob = PLOT_DATA + "/small.prob.tsv";
+  const std::string table = read_file(prob);
+  write_file(dir + "/export.tsv", "number\tresidue\tHA\n1\tM\t0\n");
+  // The sixth row loses its last three fields.
+  const std::size_t sixth = table.find("\n6\t");
+  write_file(dir + "/cut_row.tsv", table.substr(0, table.find('\t', table.find('\t', sixth + 3) + 1)) + "\n" +
+                                       table.substr(table.find('\n', sixth + 1) + 1));
+  write_file(dir + "/cut_file.tsv", table.substr(0, table.size() - 3));
+  write_file(dir + "/renumbered.tsv", replace_line(table, 12, "11\tK\t0.061\t0.138\t0.801\tC"));
+  write_file(dir + "/escape.tsv", replace_line(table, 12, "13\tK\t0.061\t0.138\t0.801\t\x1b[2J"));
+  write_file(dir + "/letters.tsv", replace_line(table, 3, "2\tQ\tO.000\t0.935\t0.065\tB"));
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // the whole of standard error
+  };
+  const std::string usage = "Try 'zep-plot --help'.\n";
+  const Case cases[] = {
+      {"another program's TSV",
+       {report, "--prob", dir + "/export.tsv"},
+       1,
+       "zep-plot: " + dir +
+           "/export.tsv:1: not a zep-prob table: the first line is 'number\\tresidue\\tHA', not the header "
+           "'number residue p_helix p_strand p_coil state' (tabs between)\n"},
+      {"cut row",
+       {report, "--prob", dir + "/cut_row.tsv"},
+       1,
+       "zep-plot: " + dir + "/cut_row.tsv:7: a row has 6 fields separated by tabs, this one 3\n"},
+      {"cut file",
+       {report, "--prob", dir + "/cut_file.tsv"},
+       1,
+       "zep-plot: " + dir + "/cut_file.tsv:33: the table is cut short: the last row has no line end\n"},
+      {"not a number",
+       {report, "--prob", dir + "/letters.tsv"},
+       1,
+       "zep-plot: " + dir + "/letters.tsv:3: p_helix 'O.000' is not a probability from 0 to 1\n"},
+      {"table text shown escaped",
+       {report, "--prob", dir + "/escape.tsv"},
+       1,
+       "zep-plot: " + dir + "/escape.tsv:12: the state '\\x1b[2J' is not H, B or C\n"},
+      {"a number differs",
+       {report, "--prob", dir + "/renumbered.tsv"},
+       1,
+       "zep-plot: " + dir +
+           "/renumbered.tsv:12: residue 11 where the report has 13: the probabilities are not for this report\n"},
+      {"another protein's table",
+       {PLOT_DATA + "/ubiquitin_bmr17769.report", "--prob", prob},
+       1,
+       "zep-plot: " + prob + ": 32 residues where the report has 76: the probabilities are not for this report\n"},
+      {"missing table",
+       {report, "--prob", dir + "/none.tsv"},
+       1,
+       "zep-plot: " + dir + "/none.tsv: cannot read: No such file or directory\n"},
+      {"endless table",
+       {report, "--prob", "/dev/zero"},
+       1,
+       "zep-plot: /dev/zero: not a zep-prob table: larger than 4 MiB (a table of 999 residues is about 30 KB)\n"},
+      {"--prob without a name", {report, "--prob"}, 2, "zep-plot: option '--prob' needs a file name\n" + usage},
+      {"--prob= empty", {report, "--prob="}, 2, "zep-plot: the probabilities' file name is empty\n" + usage},
+      {"--prob twice",
+       {report, "--prob", prob, "--prob", prob},
+       2,
+       "zep-plot: the probabilities are given twice\n" + usage},
+      {"both on standard input",
+       {"-", "--prob", "-"},
+       2,
+       "zep-plot: the report and the probabilities cannot both be standard input\n" + usage},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"-o", dir + "/out.svg"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = run_plot(args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(file_exists(dir + "/out.svg")) << "a refused table leaves no picture";
+  }
+
+  std::string copy = dir + "/copy.tsv";
+  write_file(copy, table);
+  RunResult self = run_plot({report, "--prob", copy, "-o", copy});
+  EXPECT_EQ(self.status, 1);
+  EXPECT_EQ(self.err, "zep-plot: " + copy + ": is the probabilities' file itself; choose another output file\n");
+  EXPECT_EQ(read_file(copy), table);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PLOT_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLOT_UNDER_ASAN 1
+#endif
+#endif
+
+// Memory refused by the system is told, not an abort: a report-sized file of
+// four million empty lines under a 100 MB address space limit.
+TEST(PlotProgram, OutOfMemoryIsAMessageAndStatusOne) {
+#ifdef PLOT_UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#endif
+  std::string dir = make_temp_dir();
+  write_file(dir + "/lines.report", std::string(4'000'000, '\n'));
+  const std::string cmd = "ulimit -v 100000; exec '" + std::string(ZEP_PLOT_BINARY) + "' '" + dir +
+                          "/lines.report' 2>'" + dir + "/err' >/dev/null";
+  const int raw = std::system(("sh -c \"" + cmd + "\"").c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+  EXPECT_EQ(read_file(dir + "/err"), "zep-plot: " + dir + "/lines.report: out of memory\n");
+}
