@@ -13,7 +13,8 @@ seconds=${FUZZ_SECONDS:-60}
 if [ -n "${FUZZ_TARGETS:-}" ]; then
   read -r -a targets <<<"$FUZZ_TARGETS"
 else
-  targets=(fuzz_read_data fuzz_read_table fuzz_whole_run fuzz_plot fuzz_star_reref fuzz_tab fuzz_read_model)
+  targets=(fuzz_read_data fuzz_read_table fuzz_whole_run fuzz_plot fuzz_prob_table fuzz_star_reref fuzz_tab
+    fuzz_read_model)
 fi
 if [ "${FUZZ_NO_BUILD:-0}" != 1 ]; then
   cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -31,6 +32,7 @@ corpus_of() {
     fuzz_read_table) echo table ;;
     fuzz_star) echo star ;;
     fuzz_plot) echo plot ;;
+    fuzz_prob_table) echo prob_table ;;
     fuzz_star_reref) echo star_reref ;;
     fuzz_tab) echo tab ;;
     fuzz_read_model) echo model ;;
