@@ -12,6 +12,7 @@ usage: batch_test.py ZEP_BATCH SOURCE_DIR  (VELDMARK_LIB in the environment;
 the programs beside ZEP_BATCH)
 """
 import csv
+import os
 import pathlib
 import shlex
 import shutil
@@ -136,6 +137,16 @@ def main():
             command = " ".join(shlex.quote(a) for a in [batch, "-o", str(tmp / "tty"), str(samples[0]), str(broken)])
             r = subprocess.run(["script", "-qec", command, "/dev/null"], capture_output=True)
             check(b"\rzep-batch: 2/2 entries done, 1 failed " in r.stdout, f"progress at a terminal: {r.stdout!r}")
+
+        # A failing zep-prob fails its entry like any other step: its message is the status.
+        fake = tmp / "fake-zep-prob"
+        fake.write_text("#!/bin/sh\necho 'zep-prob: the model is missing' >&2\nexit 1\n")
+        fake.chmod(0o755)
+        r = subprocess.run([batch, "-o", str(tmp / "noprob"), str(samples[0])], capture_output=True, text=True,
+                           env=dict(os.environ, ZEP_PROB=str(fake)))
+        check(r.returncode == 1, f"failing zep-prob: status {r.returncode}")
+        row = (tmp / "noprob" / "summary.tsv").read_text().splitlines()[1].split("\t")
+        check(row[2:] == [""] * 9 + ["zep-prob: the model is missing"], f"failing zep-prob: row {row}")
 
     usage = "Try 'zep-batch --help'.\n"
     for args, err in [([], "zep-batch: no entry given\n" + usage),
