@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 
 #include "plot_layout.h"
@@ -218,10 +217,13 @@ TEST(Rendered, ProbabilityBandThroughZepProbAndARealRenderer) {
           outside += px.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(px.width) + x) * 4 + 3] != 0;
     EXPECT_EQ(outside, 0) << "pixels drawn past the edges";
 
-    // The band's name stands 4 pixels below the middle of its 24 pixels.
-    std::smatch name;
-    ASSERT_TRUE(std::regex_search(svg, name, std::regex("<text x=\"90\" y=\"([0-9]+)\"[^>]*>Model</text>")));
-    const int top = std::stoi(name[1]) - 16;
+    // The band's name (the first "Model"; the legend's comes last) stands 4
+    // pixels below the middle of its 24 pixels.
+    const std::size_t name = svg.find(">Model</text>");
+    ASSERT_NE(name, std::string::npos);
+    const std::size_t nameY = svg.rfind(" y=\"", name);
+    ASSERT_NE(nameY, std::string::npos);
+    const int top = std::stoi(svg.substr(nameY + 4)) - 16;
     const zep_plot::Report report = zep_plot::read_report(read_file(dir + "/s.report"));
     const std::vector<zep_plot::ProbRow> rows = zep_plot::read_prob_table(read_file(dir + "/s.prob.tsv"));
     const std::vector<zep_plot::Row> layout = zep_plot::lay_out(report);
@@ -245,7 +247,9 @@ TEST(Rendered, ProbabilityBandThroughZepProbAndARealRenderer) {
       EXPECT_EQ(helix + strand + coil, 24) << order;
       EXPECT_NEAR(helix, p.helix * 24, 1.0);
       EXPECT_NEAR(strand, p.strand * 24, 1.0);
-      EXPECT_TRUE(std::regex_match(order, std::regex("H?C?B?"))) << order;
+      EXPECT_TRUE(order == "HCB" || order == "HC" || order == "CB" || order == "HB" || order == "H" || order == "C" ||
+                  order == "B")
+          << order;
       EXPECT_FALSE(near(px, x, top - 2, HELIX) || near(px, x, top + 25, STRAND)) << "the band ends where it should";
       residues++;
     }
