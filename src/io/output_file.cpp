@@ -169,6 +169,22 @@ void discard_output(std::FILE *stream) {
   slot->stream = nullptr;
 }
 
+bool write_whole_file(const std::string &path, const std::string &text) {
+  if (path.empty() || path == "-") {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return std::fflush(stdout) == 0 && written;
+  }
+  std::FILE *out = open_output(path.c_str());
+  if (out == nullptr) return false;
+  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+    const int error = errno;
+    discard_output(out);
+    errno = error;
+    return false;
+  }
+  return close_output(out);
+}
+
 bool same_file(const char *a, const char *b) {
   struct stat sa, sb;
   return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;

@@ -30,6 +30,11 @@ bool close_output(std::FILE *stream);
 // temporary file is removed. (A direct stream is only closed.)
 void discard_output(std::FILE *stream);
 
+// Writes `text` as the whole content of `path` under the rule above; an
+// empty name or "-" is standard output. Returns false with errno set when
+// anything failed (an existing file then keeps its old content).
+bool write_whole_file(const std::string &path, const std::string &text);
+
 // True when the two names are the same existing file (device and inode),
 // whatever links or relative paths lead there.
 bool same_file(const char *a, const char *b);

@@ -26,22 +26,6 @@ constexpr std::size_t kZepMaxResidues = 999;
 // Every message and note may carry text of the entry, or a file name.
 void say(const std::string &message) { std::fprintf(stderr, "star2zep: %s\n", io::shown(message).c_str()); }
 
-// The whole file is built before anything is written, and a named file is
-// replaced only once all of it is written, so a failed conversion leaves an
-// existing output as it was.
-bool write_all(const std::string &text, const std::string &path) {
-  if (path.empty()) return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-  std::FILE *f = io::open_output(path.c_str());
-  if (!f) return false;
-  if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
-    const int error = errno;
-    io::discard_output(f);
-    errno = error;
-    return false;
-  }
-  return io::close_output(f);
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -77,8 +61,8 @@ int main(int argc, char **argv) {
       say(entry.file + ": the data file holds " + std::to_string(table.rows.size()) + " residues; zep reads at most " +
           std::to_string(kZepMaxResidues) + " (written all the same)");
     const std::string text = format_zep(table, entry.file);
-    if (!write_all(text, cl.output)) {
-      const std::string where = cl.output.empty() ? "standard output" : cl.output;
+    if (!io::write_whole_file(cl.output, text)) {
+      const std::string where = cl.output.empty() || cl.output == "-" ? "standard output" : cl.output;
       say(where + ": cannot write: " + std::strerror(errno));
       return 1;
     }

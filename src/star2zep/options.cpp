@@ -26,7 +26,7 @@ const char *usage_text() {
          "Converts the assigned backbone chemical shifts of a BMRB NMR-STAR entry (3.1 or 2.1)\n"
          "or a NEF file into a ZEP shift data file. ENTRY may be - for standard input.\n"
          "\n"
-         "  -o, --output OUT    write to OUT instead of standard output\n"
+         "  -o, --output OUT    write to OUT instead of standard output (- is standard output)\n"
          "  --list ID           the assigned chemical shift list to convert (default: the first)\n"
          "  --entity ID         the entity (molecule) to convert (default: the first with shifts)\n"
          "  --assembly ID       the entity assembly (chain) to convert\n"

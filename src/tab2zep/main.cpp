@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "io/input_file.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
 #include "talos_table.h"
@@ -76,25 +77,6 @@ int parse(const std::vector<std::string> &args, CommandLine &cl) {
   return 0;
 }
 
-// Returns false with errno set.
-bool read_all(const std::string &path, std::string &text) {
-  std::FILE *in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-  if (!in) return false;
-  struct stat st;
-  if (fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
-    if (in != stdin) std::fclose(in);
-    errno = EISDIR;
-    return false;
-  }
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
-  const bool ok = !std::ferror(in);
-  const int saved = errno;
-  if (in != stdin) std::fclose(in);
-  errno = saved;
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -113,8 +95,8 @@ int main(int argc, char **argv) {
   const std::string out_name = to_stdout ? "standard output" : io::shown(cl.output);
   try {
     std::string text;
-    if (!read_all(cl.input, text)) {
-      std::fprintf(stderr, "tab2zep: %s: cannot read: %s\n", name.c_str(), std::strerror(errno));
+    if (!io::read_whole_file(cl.input, text)) {
+      std::fprintf(stderr, "tab2zep: %s: cannot read: %s\n", name.c_str(), io::read_failure(errno).c_str());
       return 1;
     }
     const star2zep::Table table = tab2zep::read_talos(text);
@@ -125,15 +107,7 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "tab2zep: %s: is the table itself; choose another output file\n", out_name.c_str());
       return 1;
     }
-    std::FILE *out = to_stdout ? stdout : io::open_output(cl.output.c_str());
-    bool ok = out != nullptr && std::fwrite(zep.data(), 1, zep.size(), out) == zep.size();
-    if (out == stdout)
-      ok = std::fflush(stdout) == 0 && ok;
-    else if (out != nullptr && ok)
-      ok = io::close_output(out);
-    else if (out != nullptr)
-      io::discard_output(out);
-    if (!ok) {
+    if (!io::write_whole_file(cl.output, zep)) {
       std::fprintf(stderr, "tab2zep: %s: cannot write: %s\n", out_name.c_str(), std::strerror(errno));
       return 1;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export_format.h"
+#include "io/input_file.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
 #include "report_reader.h"
@@ -93,22 +94,6 @@ bool parse(const std::vector<std::string> &args, CommandLine &cl) {
   return true;
 }
 
-// False with errno set.
-bool read_all(const std::string &path, std::string &text) {
-  std::FILE *in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return false;
-  struct stat st;
-  bool ok = !(fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode));
-  if (!ok) errno = EISDIR;
-  char buffer[65536];
-  for (std::size_t n; ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
-  ok = ok && !std::ferror(in);
-  const int saved = errno;
-  if (in != stdin) std::fclose(in);
-  errno = saved;
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -126,8 +111,13 @@ int main(int argc, char **argv) {
   const bool fromStdin = cl.report == "-";
   const std::string name = fromStdin ? "standard input" : io::shown(cl.report);
   std::string text;
-  if (!read_all(cl.report, text)) {
-    std::fprintf(stderr, "zep-export: %s: cannot read: %s\n", name.c_str(), std::strerror(errno));
+  if (!io::read_whole_file(cl.report, text, zep_plot::kMaxReportBytes)) {
+    if (errno == EFBIG)
+      std::fprintf(stderr,
+                   "zep-export: %s: not a ZEP report: larger than %zu MiB (a report of 999 residues is about 70 KB)\n",
+                   name.c_str(), zep_plot::kMaxReportBytes >> 20);
+    else
+      std::fprintf(stderr, "zep-export: %s: cannot read: %s\n", name.c_str(), io::read_failure(errno).c_str());
     return 1;
   }
 
@@ -150,15 +140,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "zep-export: %s: is the report itself; choose another output file\n", outName.c_str());
     return 1;
   }
-  std::FILE *out = toStdout ? stdout : io::open_output(cl.output.c_str());
-  bool ok = out != nullptr && std::fwrite(result.data(), 1, result.size(), out) == result.size();
-  if (out == stdout)
-    ok = std::fflush(stdout) == 0 && ok;
-  else if (out != nullptr && ok)
-    ok = io::close_output(out);
-  else if (out != nullptr)
-    io::discard_output(out);
-  if (!ok) {
+  if (!io::write_whole_file(cl.output, result)) {
     std::fprintf(stderr, "zep-export: %s: cannot write: %s\n", outName.c_str(), std::strerror(errno));
     return 1;
   }

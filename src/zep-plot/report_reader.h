@@ -4,6 +4,7 @@
 // and the problem, because a picture of a damaged report would mislead.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -22,5 +23,9 @@ class ReportError : public std::runtime_error {
 
 // `text` is the whole file. Throws ReportError.
 Report read_report(const std::string &text);
+
+// A report of 999 residues is about 70 KB; anything far larger is not a
+// report, and reading it whole (/dev/zero) would exhaust memory.
+constexpr std::size_t kMaxReportBytes = 4u << 20;
 
 }  // namespace zep_plot

@@ -100,6 +100,13 @@ TEST(Cli, OutputFileHoldsWhatStandardOutputWouldAndNothingOnFailure) {
   const RunResult unwritable = run_star2zep({kData + "/bmr5358_bpti.str", "-o", kData + "/no/such/dir/x.zep"});
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("no/such/dir/x.zep: cannot write"), std::string::npos) << unwritable.err;
+
+  // "-o -" is standard output, as for every program of the family (it once
+  // made a file named "-").
+  const RunResult dash = run_star2zep({kData + "/bmr5358_bpti.str", "-o", "-"});
+  EXPECT_EQ(dash.status, 0) << dash.err;
+  EXPECT_EQ(dash.out, read_text(kData + "/bmr5358_bpti.zep"));
+  EXPECT_FALSE(file_exists("-"));
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST(Tab2zepCli, MessagesAndExitStatus) {
        "without a shift are left out\n"},
       {"missing file", "/nonexistent/t.tab", "", 1,
        "tab2zep: /nonexistent/t.tab: cannot read: No such file or directory\n"},
-      {"directory", "/", "", 1, "tab2zep: /: cannot read: Is a directory\n"},
+      {"directory", "/", "", 1, "tab2zep: /: cannot read: it is a directory\n"},
       {"no table", "", "", 2, "tab2zep: no table given\nTry 'tab2zep --help'.\n"},
       {"two tables", "a b", "", 2, "tab2zep: more than one table given ('a', 'b')\nTry 'tab2zep --help'.\n"},
       {"unknown option", "--frobnicate", "", 2, "tab2zep: unknown option '--frobnicate'\nTry 'tab2zep --help'.\n"},
