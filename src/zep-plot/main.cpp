@@ -1,5 +1,4 @@
 // zep-plot: draws a ZEP report as a standalone SVG picture.
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "io/input_file.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
 #include "prob_table.h"
@@ -89,69 +89,21 @@ bool parse(const std::vector<std::string> &args, CommandLine &cl) {
   return true;
 }
 
-// A report of 999 residues is about 70 KB; anything far larger is not a
-// report, and reading it whole (/dev/zero) would exhaust memory.
-constexpr std::size_t MAX_REPORT_BYTES = 4u << 20;
-
 // Every message may carry text of the report or a file name.
 void say(const std::string &message) { std::fprintf(stderr, "zep-plot: %s\n", io::shown(message).c_str()); }
-
-enum class Read { OK, FAILED, TOO_LARGE };
-
-Read read_all(std::FILE *f, std::string &text) {
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
-    if (text.size() + n > MAX_REPORT_BYTES) return Read::TOO_LARGE;
-    text.append(buffer, n);
-  }
-  return std::ferror(f) ? Read::FAILED : Read::OK;
-}
-
-// The picture into the named file (replaced only when written whole), or
-// standard output.
-bool write_picture(const std::string &svg, const std::string &path) {
-  if (path.empty()) return std::fwrite(svg.data(), 1, svg.size(), stdout) == svg.size() && std::fflush(stdout) == 0;
-  std::FILE *out = io::open_output(path.c_str());
-  if (out == nullptr) return false;
-  if (std::fwrite(svg.data(), 1, svg.size(), out) != svg.size()) {
-    const int error = errno;
-    io::discard_output(out);
-    errno = error;
-    return false;
-  }
-  return io::close_output(out);
-}
 
 // The whole file `path` ("-": standard input) into `text`; `what` names
 // it in the message for a file too large ("ZEP report"), with a size it
 // would have.
 bool read_input(const std::string &path, const char *what, const char *size_hint, std::string &text) {
-  const bool fromStdin = path == "-";
-  const std::string name = fromStdin ? "standard input" : path;
-  std::FILE *in = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
-  if (in == nullptr) {
-    say(name + ": cannot read: " + std::strerror(errno));
-    return false;
-  }
-  struct stat st {};
-  if (fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
-    if (!fromStdin) std::fclose(in);
-    say(name + ": cannot read: it is a directory");
-    return false;
-  }
-  const Read read = read_all(in, text);
-  const int error = errno;
-  if (!fromStdin) std::fclose(in);
-  if (read == Read::TOO_LARGE) {
-    say(name + ": not a " + what + ": larger than " + std::to_string(MAX_REPORT_BYTES >> 20) + " MiB (" + size_hint +
-        ")");
-    return false;
-  }
-  if (read == Read::FAILED) {
-    say(name + ": cannot read: " + std::strerror(error));
-    return false;
-  }
-  return true;
+  const std::string name = path == "-" ? "standard input" : path;
+  if (io::read_whole_file(path, text, zep_plot::kMaxReportBytes)) return true;
+  if (errno == EFBIG)
+    say(name + ": not a " + what + ": larger than " + std::to_string(zep_plot::kMaxReportBytes >> 20) + " MiB (" +
+        size_hint + ")");
+  else
+    say(name + ": cannot read: " + io::read_failure(errno));
+  return false;
 }
 
 std::string at_line(const std::string &name, int line) {
@@ -196,7 +148,7 @@ int run(const CommandLine &cl) {
     say(cl.output + ": is the probabilities' file itself; choose another output file");
     return 1;
   }
-  if (!write_picture(svg, toStdout ? std::string() : cl.output)) {
+  if (!io::write_whole_file(toStdout ? std::string() : cl.output, svg)) {
     say((toStdout ? std::string("standard output") : cl.output) + ": cannot write: " + std::strerror(errno));
     return 1;
   }
