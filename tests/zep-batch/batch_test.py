@@ -117,6 +117,7 @@ def main():
                   f"{name}: model numbers {row[8:11]} for {expected_prob_numbers(prob)}")
             check((folder / (name + ".svg")).read_text().startswith("<?xml") or "<svg" in
                   (folder / (name + ".svg")).read_text()[:300], f"{name}: svg")
+            check(">Model<" in (folder / (name + ".svg")).read_text(), f"{name}: no probability band in the picture")
             tsv = (folder / (name + ".tsv")).read_text().splitlines()
             check(len(tsv) - 1 == int(row[2]), f"{name}: {len(tsv) - 1} tsv rows")
             gold = golden / (name + ".report")
