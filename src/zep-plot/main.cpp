@@ -106,8 +106,15 @@ bool read_input(const std::string &path, const char *what, const char *size_hint
   return false;
 }
 
+// Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) about
+// a literal joined to a temporary string.
 std::string at_line(const std::string &name, int line) {
-  return name + (line > 0 ? ":" + std::to_string(line) : std::string());
+  std::string where = name;
+  if (line > 0) {
+    where += ':';
+    where += std::to_string(line);
+  }
+  return where;
 }
 
 int run(const CommandLine &cl) {
