@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 
+#include "backbone_atoms.h"
 #include "choose.h"
 #include "residue_codes.h"
 
@@ -19,36 +20,6 @@ namespace star2zep {
 namespace {
 
 using detail::upper;
-
-// The atoms ZEP reads, as assigned for one residue. The first shift listed
-// for an atom is kept.
-struct Atoms {
-  std::optional<double> ha, ha2, ha3, ca, c, cb, n, h;
-
-  void put(std::string_view atom, double v) {
-    const std::string a = upper(std::string(atom));
-    if (a == "HA%") {
-      put("HA2", v);
-      put("HA3", v);
-    }
-    std::optional<double> *slot = a == "HA"                  ? &ha
-                                  : a == "HA2" || a == "HAX" ? &ha2
-                                  : a == "HA3" || a == "HAY" ? &ha3
-                                  : a == "CA"                ? &ca
-                                  : a == "C"                 ? &c
-                                  : a == "CB"                ? &cb
-                                  : a == "N"                 ? &n
-                                  : a == "H" || a == "HN"    ? &h
-                                                             : nullptr;
-    if (slot && !*slot) *slot = v;
-  }
-
-  double alpha_proton(bool glycine) const {
-    if (glycine && ha2 && ha3) return (*ha2 + *ha3) / 2;
-    if (glycine && (ha2 || ha3)) return ha2 ? *ha2 : *ha3;
-    return ha.value_or(0);
-  }
-};
 
 std::vector<Residue> residues_from_shifts(const std::vector<const Shift *> &shifts) {
   std::map<int, const Shift *> first;
@@ -149,7 +120,7 @@ Table convert(const Entry &entry, const Choice &choice) {
 
   std::map<int, std::size_t> index;
   for (std::size_t i = 0; i < seq.size(); ++i) index.emplace(seq[i].seq, i);
-  std::vector<Atoms> atoms(seq.size());
+  std::vector<BackboneAtoms> atoms(seq.size());
   std::vector<std::string> auth(seq.size());
   for (std::size_t i = 0; i < seq.size(); ++i) auth[i] = seq[i].auth;
   std::size_t outside = 0, renamed = 0;
@@ -186,18 +157,7 @@ Table convert(const Entry &entry, const Choice &choice) {
 
   for (std::size_t i = 0; i < seq.size(); ++i) {
     const bool bonded = sel.entity && (sel.entity->all_disulfide || sel.entity->disulfide.count(seq[i].seq));
-    Row row;
-    row.number = numbers[i];
-    row.code = residue_letter(seq[i].comp, entry.parent, bonded);
-    row.shift[HA] = atoms[i].alpha_proton(row.code == 'G');
-    row.shift[CA] = atoms[i].ca.value_or(0);
-    row.shift[CO] = atoms[i].c.value_or(0);
-    row.shift[CB] = atoms[i].cb.value_or(0);
-    row.shift[N] = atoms[i].n.value_or(0);
-    row.shift[HN] = atoms[i].h.value_or(0);
-    for (int c = 0; c < kColumns; ++c)
-      if (row.shift[c] != 0) t.present[c] = true;
-    t.rows.push_back(row);
+    add_row(t, atoms[i].row(numbers[i], residue_letter(seq[i].comp, entry.parent, bonded)));
   }
   // N and H alone give zep nothing to read.
   if (std::none_of(t.present.begin(), t.present.begin() + kZepColumns, [](bool b) { return b; }))

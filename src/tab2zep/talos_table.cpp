@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "backbone_atoms.h"
 #include "io/message_text.h"
 #include "residue_codes.h"
 
@@ -98,33 +99,6 @@ struct Line {
   int resid;
   std::string_view name, atom;
   double shift;
-};
-
-struct Atoms {
-  std::optional<double> ha, ha2, ha3, ca, c, cb, n, h;
-
-  // False when the atom was given before (the first value is kept).
-  bool put(std::string_view atom, double v) {
-    std::optional<double> *slot = atom == "HA"                  ? &ha
-                                  : atom == "HA2"               ? &ha2
-                                  : atom == "HA3"               ? &ha3
-                                  : atom == "CA"                ? &ca
-                                  : atom == "C"                 ? &c
-                                  : atom == "CB"                ? &cb
-                                  : atom == "N"                 ? &n
-                                  : atom == "HN" || atom == "H" ? &h
-                                                                : nullptr;
-    if (!slot) return true;
-    if (*slot) return false;
-    *slot = v;
-    return true;
-  }
-
-  double alpha_proton(bool glycine) const {
-    if (glycine && ha2 && ha3) return (*ha2 + *ha3) / 2;
-    if (glycine && (ha2 || ha3)) return ha2 ? *ha2 : *ha3;
-    return ha.value_or(0);
-  }
 };
 
 struct Parsed {
@@ -235,7 +209,7 @@ Table read_talos(std::string_view text) {
         "without a shift are left out");
   }
 
-  std::vector<Atoms> atoms(letters.size());
+  std::vector<star2zep::BackboneAtoms> atoms(letters.size());
   std::size_t repeated = 0;
   int first_repeated = 0;
   for (const Line &s : p.shifts) {
@@ -258,18 +232,7 @@ Table read_talos(std::string_view text) {
 
   using namespace star2zep;
   for (std::size_t i = 0; i < letters.size(); ++i) {
-    Row row;
-    row.number = numbers[i];
-    row.code = zep_code(letters[i]);
-    row.shift[HA] = atoms[i].alpha_proton(row.code == 'G');
-    row.shift[CA] = atoms[i].ca.value_or(0);
-    row.shift[CO] = atoms[i].c.value_or(0);
-    row.shift[CB] = atoms[i].cb.value_or(0);
-    row.shift[N] = atoms[i].n.value_or(0);
-    row.shift[HN] = atoms[i].h.value_or(0);
-    for (int c = 0; c < kColumns; ++c)
-      if (row.shift[c] != 0) t.present[c] = true;
-    t.rows.push_back(row);
+    add_row(t, atoms[i].row(numbers[i], zep_code(letters[i])));
   }
   // N and H alone give zep nothing to read.
   if (std::none_of(t.present.begin(), t.present.begin() + kZepColumns, [](bool b) { return b; }))
