@@ -1,10 +1,10 @@
 // Atom names to ZEP's columns; the first shift of an atom wins.
-#include "backbone_atoms.h"
+#include "formats/backbone_atoms.h"
 
 #include <cctype>
 #include <string>
 
-namespace star2zep {
+namespace formats {
 
 bool BackboneAtoms::put(std::string_view atom, double value) {
   std::string a(atom);
@@ -54,4 +54,4 @@ void add_row(Table &table, const Row &row) {
   table.rows.push_back(row);
 }
 
-}  // namespace star2zep
+}  // namespace formats

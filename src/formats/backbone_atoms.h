@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "convert.h"
+#include "formats/zep_data.h"
 
-namespace star2zep {
+namespace formats {
 
 struct BackboneAtoms {
   std::optional<double> ha, ha2, ha3, ca, c, cb, n, h;
@@ -29,4 +29,4 @@ struct BackboneAtoms {
 // Appends a row and marks the columns that it holds a shift in.
 void add_row(Table &table, const Row &row);
 
-}  // namespace star2zep
+}  // namespace formats

@@ -5,13 +5,13 @@
 // shifts. Whenever the entry offers more, a note says what exists and which
 // option picks another. A NEF file's entities are its chains, taken in the
 // order of its sequence and chosen with --assembly (or --entity) CHAIN.
-#include "choose.h"
+#include "formats/choose.h"
 
 #include <algorithm>
 #include <charconv>
 #include <map>
 
-namespace star2zep {
+namespace formats {
 namespace {
 
 // IDs are usually numbers: "10" sorts after "9".
@@ -177,4 +177,4 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
   return sel;
 }
 
-}  // namespace star2zep
+}  // namespace formats

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
-#include "entry.h"
+#include "formats/convert.h"
+#include "formats/entry.h"
 
-namespace star2zep {
+namespace formats {
 
 struct Selection {
   const ShiftList *list = nullptr;
@@ -20,4 +20,4 @@ struct Selection {
 // that leaves no shifts. Appends to `notes` what the user may want to choose.
 Selection choose(const Entry &entry, const Choice &choice, std::vector<std::string> &notes);
 
-}  // namespace star2zep
+}  // namespace formats

@@ -4,7 +4,7 @@
 // alpha protons, HA2 and HA3; ZEP takes their mean, or the one that is
 // assigned. NEF names the pair HAx and HAy when they are not told apart, and
 // HA% when one shift stands for both.
-#include "convert.h"
+#include "formats/convert.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,11 +12,11 @@
 #include <map>
 #include <optional>
 
-#include "backbone_atoms.h"
-#include "choose.h"
-#include "residue_codes.h"
+#include "formats/backbone_atoms.h"
+#include "formats/choose.h"
+#include "formats/residue_codes.h"
 
-namespace star2zep {
+namespace formats {
 namespace {
 
 using detail::upper;
@@ -165,4 +165,4 @@ Table convert(const Entry &entry, const Choice &choice) {
   return t;
 }
 
-}  // namespace star2zep
+}  // namespace formats

@@ -3,13 +3,13 @@
 // NMR-STAR 3.x tags are "_Category.Item" (_Atom_chem_shift.Val); 2.1 tags
 // have no category prefix (_Chem_shift_value). The shift loop decides: an
 // entry is read in the dictionary its shifts are written in.
-#include "entry.h"
+#include "formats/entry.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
 
-namespace star2zep {
+namespace formats {
 namespace {
 
 bool has_shift_loop(const star::Block &block, bool (*is_shift_loop)(const star::Loop &)) {
@@ -131,4 +131,4 @@ double shift_value(const star::Value &v, const std::string &file) {
 }
 
 }  // namespace detail
-}  // namespace star2zep
+}  // namespace formats

@@ -1,5 +1,5 @@
-// What star2zep needs from a BMRB entry, whichever NMR-STAR dictionary the
-// entry is written in.
+// What a conversion needs from a BMRB entry or a NEF file, whichever NMR-STAR
+// dictionary the entry is written in.
 //
 // An entity is one kind of molecule (a polypeptide, a ligand, an ion); an
 // entity assembly is one copy of an entity in the sample (a chain), so a
@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "star_syntax.h"
+#include "formats/star_syntax.h"
 
-namespace star2zep {
+namespace formats {
 
 struct Residue {
   int seq = 0;       // the entry's own (sequential) number
@@ -112,4 +112,4 @@ int whole_number(const star::Value &v, const std::string &file, const std::strin
 double shift_value(const star::Value &v, const std::string &file);
 }  // namespace detail
 
-}  // namespace star2zep
+}  // namespace formats

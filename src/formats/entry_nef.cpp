@@ -23,10 +23,10 @@
 #include <utility>
 #include <vector>
 
-#include "entry.h"
-#include "residue_codes.h"
+#include "formats/entry.h"
+#include "formats/residue_codes.h"
 
-namespace star2zep::detail {
+namespace formats::detail {
 namespace {
 
 using star::Loop;
@@ -267,4 +267,4 @@ void read_nef(const star::Block &block, const std::string &file, Entry &entry) {
         entry.lists.push_back(read_shift_list(*f, loop, entry.lists.size() + 1, file, chains, entry));
 }
 
-}  // namespace star2zep::detail
+}  // namespace formats::detail

@@ -1,6 +1,6 @@
 // NMR-STAR 2.1.
 //
-// 2.1 has no entity or list IDs; star2zep numbers them 1, 2, ... in file
+// 2.1 has no entity or list IDs; the reader numbers them 1, 2, ... in file
 // order, as the 3.1 conversion of an old entry does.
 //
 //  entry_information      _BMRB_accession_number, _Entry_title
@@ -26,10 +26,10 @@
 //                         added that column
 #include <map>
 
-#include "entry.h"
-#include "residue_codes.h"
+#include "formats/entry.h"
+#include "formats/residue_codes.h"
 
-namespace star2zep::detail {
+namespace formats::detail {
 namespace {
 
 using star::Loop;
@@ -174,4 +174,4 @@ void read_v21(const star::Block &block, const std::string &file, Entry &entry) {
         entry.lists.push_back(read_shift_list(*f, loop, entry.lists.size() + 1, file, entry));
 }
 
-}  // namespace star2zep::detail
+}  // namespace formats::detail

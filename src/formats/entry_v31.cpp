@@ -16,10 +16,10 @@
 //                     Atom_ID, Val, Entity_ID, Entity_assembly_ID, Auth_seq_ID)
 #include <map>
 
-#include "entry.h"
-#include "residue_codes.h"
+#include "formats/entry.h"
+#include "formats/residue_codes.h"
 
-namespace star2zep::detail {
+namespace formats::detail {
 namespace {
 
 using star::Loop;
@@ -197,4 +197,4 @@ void read_v31(const star::Block &block, const std::string &file, Entry &entry) {
         entry.lists.push_back(read_shift_list(*f, loop, entry.lists.size() + 1, file, entity_of, only_entity, entry));
 }
 
-}  // namespace star2zep::detail
+}  // namespace formats::detail

@@ -1,10 +1,10 @@
-#include "prob_table.h"
+#include "formats/prob_table.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-namespace zep_plot {
+namespace results {
 namespace {
 
 // Table text in a message, at most 40 bytes; the program shows the whole
@@ -98,4 +98,4 @@ void check_prob_residues(const Report &report, const std::vector<ProbRow> &rows)
                                                    ": the probabilities are not for this report");
 }
 
-}  // namespace zep_plot
+}  // namespace results

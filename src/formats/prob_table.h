@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "report.h"
+#include "formats/report.h"
 
-namespace zep_plot {
+namespace results {
 
 struct ProbRow {
   long number = 0;
@@ -37,4 +37,4 @@ std::vector<ProbRow> read_prob_table(const std::string &text);
 // same numbers in the same order. The error's line is the table's.
 void check_prob_residues(const Report &report, const std::vector<ProbRow> &rows);
 
-}  // namespace zep_plot
+}  // namespace results

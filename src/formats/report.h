@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zep_plot {
+namespace results {
 
 // Columns in the order the report writes them.
 enum Column { HA = 0, CA = 1, CO = 2, CB = 3, CONSENSUS = 4 };
@@ -45,4 +45,4 @@ struct Report {
   std::array<std::vector<Segment>, NUM_COLUMNS> segments;  // the summary, per column
 };
 
-}  // namespace zep_plot
+}  // namespace results

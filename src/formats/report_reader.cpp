@@ -1,4 +1,4 @@
-#include "report_reader.h"
+#include "formats/report_reader.h"
 
 #include <cerrno>
 #include <climits>
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-namespace zep_plot {
+namespace results {
 namespace {
 
 const std::string HASHES_76(76, '#');
@@ -232,4 +232,4 @@ class Reader {
 
 Report read_report(const std::string &text) { return Reader(text).read(); }
 
-}  // namespace zep_plot
+}  // namespace results

@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "report.h"
+#include "formats/report.h"
 
-namespace zep_plot {
+namespace results {
 
 class ReportError : public std::runtime_error {
  public:
@@ -28,4 +28,4 @@ Report read_report(const std::string &text);
 // report, and reading it whole (/dev/zero) would exhaust memory.
 constexpr std::size_t kMaxReportBytes = 4u << 20;
 
-}  // namespace zep_plot
+}  // namespace results

@@ -4,14 +4,14 @@
 // the delta2D tables (C. Camilloni, A. De Simone, W. F. Vranken and
 // M. Vendruscolo, Biochemistry 51 (2012) 2224-2231); row B is their oxidised
 // cysteine. Glycine has no CB and takes no part.
-#include "reref.h"
+#include "formats/reref.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-namespace star2zep {
+namespace formats {
 namespace {
 
 enum State { kHelix, kStrand, kCoil };
@@ -137,4 +137,4 @@ CarbonOffsets rereference(Table &table) {
   return o;
 }
 
-}  // namespace star2zep
+}  // namespace formats

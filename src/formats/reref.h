@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "convert.h"
+#include "formats/zep_data.h"
 
-namespace star2zep {
+namespace formats {
 
 struct CarbonOffsets {
   // Per column (only CA, CB and CO are used): the estimated offset in ppm
@@ -46,4 +46,4 @@ CarbonOffsets rereference(Table &table);
 // The preamble line for these offsets.
 std::string describe(const CarbonOffsets &o);
 
-}  // namespace star2zep
+}  // namespace formats

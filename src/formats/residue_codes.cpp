@@ -1,10 +1,10 @@
-#include "residue_codes.h"
+#include "formats/residue_codes.h"
 
 #include <array>
 #include <cctype>
 #include <utility>
 
-namespace star2zep {
+namespace formats {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, char>, 20> kStandard{{
@@ -78,4 +78,4 @@ std::vector<Residue> sequence_from_letters(std::string_view letters, int line) {
   return seq;
 }
 
-}  // namespace star2zep
+}  // namespace formats

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "entry.h"
+#include "formats/entry.h"
 
-namespace star2zep {
+namespace formats {
 
 // ZEP's code for a residue kind: the 20 standard letters, B for a cysteine in
 // a disulfide bond, the parent's letter for a modified residue whose parent
@@ -29,4 +29,4 @@ bool is_all_disulfide(std::string_view thiol_state);
 // ignored; "(NAME)" stands for a residue without a letter.
 std::vector<Residue> sequence_from_letters(std::string_view letters, int line);
 
-}  // namespace star2zep
+}  // namespace formats

@@ -8,7 +8,7 @@
 //    value never spans lines;
 //  - data_, save_, loop_, stop_ and global_ are reserved words, whatever
 //    their case; a word starting with "_" is a tag; bare . and ? mean no value.
-#include "star_lexer.h"
+#include "formats/star_lexer.h"
 
 #include <cctype>
 #include <utility>

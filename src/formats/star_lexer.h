@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "star_syntax.h"
+#include "formats/star_syntax.h"
 
 namespace star {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "star_lexer.h"
-#include "star_syntax.h"
+#include "formats/star_lexer.h"
+#include "formats/star_syntax.h"
 
 namespace star {
 namespace {

@@ -1,5 +1,5 @@
 // Look-ups in the STAR tree, and reading a file into it.
-#include "star_syntax.h"
+#include "formats/star_syntax.h"
 
 #include <sys/stat.h>
 
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/star_lexer.h"
 #include "io/message_text.h"
-#include "star_lexer.h"
 
 namespace star {
 namespace {

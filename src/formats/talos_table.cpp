@@ -5,7 +5,7 @@
 // "FORMAT" gives their printf formats and is not needed to read them. Every
 // other line after VARS is one shift. The carbonyl is atom C, the amide
 // proton HN (H in some exporters); glycine may give HA2 and HA3.
-#include "talos_table.h"
+#include "formats/talos_table.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,14 +16,14 @@
 #include <optional>
 #include <vector>
 
-#include "backbone_atoms.h"
+#include "formats/backbone_atoms.h"
+#include "formats/residue_codes.h"
 #include "io/message_text.h"
-#include "residue_codes.h"
 
-namespace tab2zep {
+namespace formats {
 namespace {
 
-using star2zep::Table;
+using formats::Table;
 
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -79,7 +79,7 @@ char kind(std::string_view name) {
     const char c = zep_code(name[0]);
     return c == 'B' ? 'C' : c == 'O' ? 0 : c;
   }
-  return star2zep::standard_letter(name);
+  return formats::standard_letter(name);
 }
 
 // Two names without a standard letter (X, UNK, a modified residue) agree:
@@ -90,7 +90,7 @@ bool same_kind(std::string_view a, std::string_view b) { return kind(a) == kind(
 // a sequence; a three-letter cysteine stays C.
 char letter_of(std::string_view name) {
   if (name.size() == 1) return name[0];
-  const char c = star2zep::standard_letter(name);
+  const char c = formats::standard_letter(name);
   return c ? c : 'X';
 }
 
@@ -209,7 +209,7 @@ Table read_talos(std::string_view text) {
         "without a shift are left out");
   }
 
-  std::vector<star2zep::BackboneAtoms> atoms(letters.size());
+  std::vector<formats::BackboneAtoms> atoms(letters.size());
   std::size_t repeated = 0;
   int first_repeated = 0;
   for (const Line &s : p.shifts) {
@@ -230,7 +230,7 @@ Table read_talos(std::string_view text) {
     t.notes.push_back(std::to_string(repeated) + " shift lines repeat an atom of their residue (the first at line " +
                       std::to_string(first_repeated) + "); the first value is kept");
 
-  using namespace star2zep;
+  using namespace formats;
   for (std::size_t i = 0; i < letters.size(); ++i) {
     add_row(t, atoms[i].row(numbers[i], zep_code(letters[i])));
   }
@@ -243,10 +243,10 @@ Table read_talos(std::string_view text) {
 std::string format_table(const Table &t, const std::string &source) {
   const std::size_t slash = source.find_last_of('/');
   const std::string base = slash == std::string::npos ? source : source.substr(slash + 1);
-  std::string out = "Converted by tab2zep from " + star2zep::preamble_text(base) +
+  std::string out = "Converted by tab2zep from " + formats::preamble_text(base) +
                     "; a shift of 0.000 was not assigned. Shifts in ppm.\n";
-  for (const std::string &line : t.preamble) out += star2zep::preamble_text(line, 400) + "\n";
-  return out + "\n" + star2zep::format_zep_body(t);
+  for (const std::string &line : t.preamble) out += formats::preamble_text(line, 400) + "\n";
+  return out + "\n" + formats::format_zep_body(t);
 }
 
-}  // namespace tab2zep
+}  // namespace formats

@@ -1,15 +1,15 @@
 // Reads an nmrPipe/TALOS chemical-shift table (REMARK, DATA FIRST_RESID,
 // DATA SEQUENCE, VARS, FORMAT, then one atom a line) into the rows of a ZEP
-// data file, and writes that file with star2zep's writer.
+// data file, and writes that file with the data-file writer.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "convert.h"
+#include "formats/zep_data.h"
 
-namespace tab2zep {
+namespace formats {
 
 // Input the table cannot be converted from; line() is 0 when no single line
 // is at fault. what() is the problem alone, without file or line.
@@ -26,7 +26,7 @@ class TableError : public std::runtime_error {
 // a sequence, per residue that has a shift line), with HA, CA, CO, CB, N and
 // H. REMARK lines go to the preamble; what the user should know but does not
 // stop the conversion goes to notes. Throws TableError.
-star2zep::Table read_talos(std::string_view text);
+Table read_talos(std::string_view text);
 
 // ZEP's code for a one-letter code of a table: the standard upper-case
 // letters stand for themselves, lower-case c is a cysteine in a disulfide
@@ -34,6 +34,6 @@ star2zep::Table read_talos(std::string_view text);
 char zep_code(char letter);
 
 // The whole data file; `source` names the table in the preamble.
-std::string format_table(const star2zep::Table &table, const std::string &source);
+std::string format_table(const Table &table, const std::string &source);
 
-}  // namespace tab2zep
+}  // namespace formats

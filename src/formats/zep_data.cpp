@@ -8,12 +8,12 @@
 // CB N H (zep reads the first four and skips the amide N and H). A row is the residue number, the one-letter code and a
 // value per column, 0.000 where nothing is assigned. ZEP splits lines at white space and takes at most 255 characters a
 // token, so the free text from the entry (title, names) is put on one line and cut to fit.
+#include "formats/zep_data.h"
+
 #include <cctype>
 #include <cstdio>
 
-#include "convert.h"
-
-namespace star2zep {
+namespace formats {
 namespace {
 
 constexpr const char *kColumnName[kColumns] = {"HA", "CA", "CO", "CB", "N", "H"};
@@ -97,4 +97,4 @@ std::string format_zep_body(const Table &t) {
   return out;
 }
 
-}  // namespace star2zep
+}  // namespace formats

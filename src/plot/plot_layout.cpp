@@ -1,8 +1,11 @@
-#include "plot_layout.h"
+#include "plot/plot_layout.h"
 
 #include <algorithm>
 
-namespace zep_plot {
+namespace plot {
+
+using results::Report;
+
 namespace {
 
 // The item that goes between residue a and the residue b after it, if any.
@@ -81,4 +84,4 @@ std::vector<Row> lay_out(const Report &report) {
   return rows;
 }
 
-}  // namespace zep_plot
+}  // namespace plot

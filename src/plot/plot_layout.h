@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "report.h"
+#include "formats/report.h"
 
-namespace zep_plot {
+namespace plot {
 
 inline constexpr int SLOT_PX = 10;        // width of one residue
 inline constexpr int ROW_SLOTS = 100;     // slots per row before wrapping
@@ -39,6 +39,6 @@ struct Row {
   int width = 0;                  // pixels used
 };
 
-std::vector<Row> lay_out(const Report &report);
+std::vector<Row> lay_out(const results::Report &report);
 
-}  // namespace zep_plot
+}  // namespace plot

@@ -1,4 +1,4 @@
-#include "svg_plot.h"
+#include "plot/svg_plot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,24 @@
 #include <cstdio>
 #include <vector>
 
-#include "plot_layout.h"
-#include "text_fit.h"
-#include "xml_text.h"
+#include "plot/plot_layout.h"
+#include "plot/text_fit.h"
+#include "plot/xml_text.h"
 
-namespace zep_plot {
+namespace plot {
+
+// The report's terms, used throughout the picture.
+using results::CA;
+using results::CB;
+using results::CO;
+using results::COLUMN_NAMES;
+using results::CONSENSUS;
+using results::Field;
+using results::HA;
+using results::NUM_NUCLEI;
+using results::ProbRow;
+using results::Report;
+
 namespace {
 
 // Page geometry, in pixels.
@@ -354,4 +367,4 @@ class Plot {
 
 std::string render_svg(const Report &report, const std::vector<ProbRow> *prob) { return Plot(report, prob).render(); }
 
-}  // namespace zep_plot
+}  // namespace plot

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "prob_table.h"
-#include "report.h"
+#include "formats/prob_table.h"
+#include "formats/report.h"
 
-namespace zep_plot {
+namespace plot {
 
-std::string render_svg(const Report &report, const std::vector<ProbRow> *prob = nullptr);
+std::string render_svg(const results::Report &report, const std::vector<results::ProbRow> *prob = nullptr);
 
-}  // namespace zep_plot
+}  // namespace plot

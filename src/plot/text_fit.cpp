@@ -1,8 +1,8 @@
-#include "text_fit.h"
+#include "plot/text_fit.h"
 
 #include <vector>
 
-namespace zep_plot {
+namespace plot {
 namespace {
 
 // One character: its bytes in the text and its width in em.
@@ -70,4 +70,4 @@ std::string fit_text(std::string_view utf8, double font_px, double max_px) {
   return out;
 }
 
-}  // namespace zep_plot
+}  // namespace plot

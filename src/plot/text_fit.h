@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace zep_plot {
+namespace plot {
 
 // A width that no sans-serif font exceeds for the text at `font_px`
 // (bold or not): each character is taken at the advance of the widest
@@ -17,4 +17,4 @@ double text_width(std::string_view utf8, double font_px);
 // by "…" as wide as fits. Never cuts a UTF-8 sequence.
 std::string fit_text(std::string_view utf8, double font_px, double max_px);
 
-}  // namespace zep_plot
+}  // namespace plot

@@ -1,6 +1,6 @@
-#include "xml_text.h"
+#include "plot/xml_text.h"
 
-namespace zep_plot {
+namespace plot {
 namespace {
 
 const char REPLACEMENT[] = "\xEF\xBF\xBD";
@@ -66,4 +66,4 @@ std::string xml_text(const std::string &raw) {
   return out;
 }
 
-}  // namespace zep_plot
+}  // namespace plot

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace zep_plot {
+namespace plot {
 
 // Escapes the five XML specials; a byte that is not part of valid UTF-8, and
 // a control character, which XML 1.0 forbids, become U+FFFD.
 std::string xml_text(const std::string &raw);
 
-}  // namespace zep_plot
+}  // namespace plot

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
-#include "entry.h"
+#include "formats/convert.h"
+#include "formats/entry.h"
+#include "formats/reref.h"
+#include "formats/star_syntax.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
 #include "options.h"
-#include "reref.h"
-#include "star_syntax.h"
 
 #ifndef ZEP_VERSION
 #define ZEP_VERSION "unknown"
@@ -29,6 +29,7 @@ void say(const std::string &message) { std::fprintf(stderr, "star2zep: %s\n", io
 }  // namespace
 
 int main(int argc, char **argv) {
+  using namespace formats;
   using namespace star2zep;
   CommandLine cl;
   try {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
+#include "formats/convert.h"
 
 namespace star2zep {
 
 struct CommandLine {
   std::string input;   // "-" for standard input
   std::string output;  // empty for standard output
-  Choice choice;
+  formats::Choice choice;
   bool reref = false;  // estimate and remove carbon referencing offsets
   bool help = false;
   bool version = false;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/talos_table.h"
 #include "io/input_file.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
-#include "talos_table.h"
 
 #ifndef ZEP_VERSION
 #define ZEP_VERSION "unknown"
@@ -99,9 +99,9 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "tab2zep: %s: cannot read: %s\n", name.c_str(), io::read_failure(errno).c_str());
       return 1;
     }
-    const star2zep::Table table = tab2zep::read_talos(text);
+    const formats::Table table = formats::read_talos(text);
     for (const std::string &note : table.notes) std::fprintf(stderr, "tab2zep: %s: %s\n", name.c_str(), note.c_str());
-    const std::string zep = tab2zep::format_table(table, cl.input == "-" ? "standard input" : cl.input);
+    const std::string zep = formats::format_table(table, cl.input == "-" ? "standard input" : cl.input);
 
     if (!to_stdout && cl.input != "-" && io::same_file(cl.input.c_str(), cl.output.c_str())) {
       std::fprintf(stderr, "tab2zep: %s: is the table itself; choose another output file\n", out_name.c_str());
@@ -111,7 +111,7 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "tab2zep: %s: cannot write: %s\n", out_name.c_str(), std::strerror(errno));
       return 1;
     }
-  } catch (const tab2zep::TableError &e) {
+  } catch (const formats::TableError &e) {
     if (e.line() > 0)
       std::fprintf(stderr, "tab2zep: %s:%d: %s\n", name.c_str(), e.line(), e.what());
     else

@@ -5,7 +5,7 @@
 namespace zep_export {
 namespace {
 
-using zep_plot::NUM_COLUMNS;
+using results::NUM_COLUMNS;
 
 // Column names in both formats: the nuclei as the report names them, the
 // consensus in lower case like the other fields.
@@ -54,13 +54,13 @@ std::string json_string(const std::string &s) {
 
 }  // namespace
 
-std::string to_tsv(const zep_plot::Report &report) {
+std::string to_tsv(const results::Report &report) {
   std::string out = "number\tresidue";
   for (const char *name : kName) out += std::string("\t") + name + "_index\t" + name + "_structure";
   out += "\n";
-  for (const zep_plot::Residue &r : report.residues) {
+  for (const results::Residue &r : report.residues) {
     out += std::to_string(r.number) + "\t" + r.name;
-    for (const zep_plot::Field &f : r.fields) {
+    for (const results::Field &f : r.fields) {
       out += '\t';
       if (f.shown) out += std::to_string(f.index);
       out += '\t';
@@ -71,19 +71,19 @@ std::string to_tsv(const zep_plot::Report &report) {
   return out;
 }
 
-std::string to_json(const zep_plot::Report &report) {
+std::string to_json(const results::Report &report) {
   std::string out = "{\n";
   out += "  \"input\": " + json_string(report.input) + ",\n";
   out += "  \"date\": " + json_string(report.date) + ",\n";
   out += "  \"version\": " + json_string(trim(report.version)) + ",\n";
   out += "  \"residues\": [";
   const char *sep = "\n";
-  for (const zep_plot::Residue &r : report.residues) {
+  for (const results::Residue &r : report.residues) {
     out += sep;
     sep = ",\n";
     out += "    {\"number\": " + std::to_string(r.number) + ", \"residue\": " + json_string(r.name);
     for (int c = 0; c < NUM_COLUMNS; c++) {
-      const zep_plot::Field &f = r.fields[c];
+      const results::Field &f = r.fields[c];
       out += std::string(", \"") + kName[c] + "\": ";
       out += f.shown ? "{\"index\": " + std::to_string(f.index) + ", \"structure\": \"" + f.letter + "\"}"
                      : std::string("null");
@@ -100,7 +100,7 @@ std::string to_json(const zep_plot::Report &report) {
     }
     out += "[";
     const char *comma = "";
-    for (const zep_plot::Segment &s : report.segments[c]) {
+    for (const results::Segment &s : report.segments[c]) {
       out += comma;
       comma = ", ";
       out += std::string("{\"structure\": \"") + s.letter + "\", \"first\": " + std::to_string(s.first) +

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "export_format.h"
+#include "formats/report_reader.h"
 #include "io/input_file.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
-#include "report_reader.h"
 
 #ifndef ZEP_VERSION
 #define ZEP_VERSION "unknown"
@@ -111,11 +111,11 @@ int main(int argc, char **argv) {
   const bool fromStdin = cl.report == "-";
   const std::string name = fromStdin ? "standard input" : io::shown(cl.report);
   std::string text;
-  if (!io::read_whole_file(cl.report, text, zep_plot::kMaxReportBytes)) {
+  if (!io::read_whole_file(cl.report, text, results::kMaxReportBytes)) {
     if (errno == EFBIG)
       std::fprintf(stderr,
                    "zep-export: %s: not a ZEP report: larger than %zu MiB (a report of 999 residues is about 70 KB)\n",
-                   name.c_str(), zep_plot::kMaxReportBytes >> 20);
+                   name.c_str(), results::kMaxReportBytes >> 20);
     else
       std::fprintf(stderr, "zep-export: %s: cannot read: %s\n", name.c_str(), io::read_failure(errno).c_str());
     return 1;
@@ -123,9 +123,9 @@ int main(int argc, char **argv) {
 
   std::string result;
   try {
-    const zep_plot::Report report = zep_plot::read_report(text);
+    const results::Report report = results::read_report(text);
     result = cl.format == "json" ? zep_export::to_json(report) : zep_export::to_tsv(report);
-  } catch (const zep_plot::ReportError &e) {
+  } catch (const results::ReportError &e) {
     if (e.line() > 0)
       std::fprintf(stderr, "zep-export: %s:%d: not a ZEP report: %s\n", name.c_str(), e.line(),
                    io::shown(e.what()).c_str());

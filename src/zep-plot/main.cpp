@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/prob_table.h"
+#include "formats/report_reader.h"
 #include "io/input_file.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
-#include "prob_table.h"
-#include "report_reader.h"
-#include "svg_plot.h"
+#include "plot/svg_plot.h"
 
 #ifndef ZEP_VERSION
 #define ZEP_VERSION "unknown"
@@ -97,9 +97,9 @@ void say(const std::string &message) { std::fprintf(stderr, "zep-plot: %s\n", io
 // would have.
 bool read_input(const std::string &path, const char *what, const char *size_hint, std::string &text) {
   const std::string name = path == "-" ? "standard input" : path;
-  if (io::read_whole_file(path, text, zep_plot::kMaxReportBytes)) return true;
+  if (io::read_whole_file(path, text, results::kMaxReportBytes)) return true;
   if (errno == EFBIG)
-    say(name + ": not a " + what + ": larger than " + std::to_string(zep_plot::kMaxReportBytes >> 20) + " MiB (" +
+    say(name + ": not a " + what + ": larger than " + std::to_string(results::kMaxReportBytes >> 20) + " MiB (" +
         size_hint + ")");
   else
     say(name + ": cannot read: " + io::read_failure(errno));
@@ -122,28 +122,28 @@ int run(const CommandLine &cl) {
   const std::string name = fromStdin ? "standard input" : cl.report;
   std::string text;
   if (!read_input(cl.report, "ZEP report", "a report of 999 residues is about 70 KB", text)) return 1;
-  zep_plot::Report report;
+  results::Report report;
   try {
-    report = zep_plot::read_report(text);
-  } catch (const zep_plot::ReportError &e) {
+    report = results::read_report(text);
+  } catch (const results::ReportError &e) {
     say(at_line(name, e.line()) + ": not a ZEP report: " + e.what());
     return 1;
   }
 
-  std::vector<zep_plot::ProbRow> prob;
+  std::vector<results::ProbRow> prob;
   if (!cl.prob.empty()) {
     const std::string probName = cl.prob == "-" ? "standard input" : cl.prob;
     std::string probText;
     if (!read_input(cl.prob, "zep-prob table", "a table of 999 residues is about 30 KB", probText)) return 1;
     try {
-      prob = zep_plot::read_prob_table(probText);
-      zep_plot::check_prob_residues(report, prob);
-    } catch (const zep_plot::ProbError &e) {
+      prob = results::read_prob_table(probText);
+      results::check_prob_residues(report, prob);
+    } catch (const results::ProbError &e) {
       say(at_line(probName, e.line()) + ": " + e.what());
       return 1;
     }
   }
-  const std::string svg = zep_plot::render_svg(report, cl.prob.empty() ? nullptr : &prob);
+  const std::string svg = plot::render_svg(report, cl.prob.empty() ? nullptr : &prob);
 
   // Writing the picture over its own report would lose the report.
   const bool toStdout = cl.output.empty() || cl.output == "-";

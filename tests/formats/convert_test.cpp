@@ -1,6 +1,6 @@
 // From entry to ZEP rows: residue codes, the glycine alpha protons, which
 // columns appear, and the exact text written.
-#include "convert.h"
+#include "formats/convert.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "fixtures.h"
 #include "test_util.h"
 
-namespace star2zep::test {
+namespace formats::test {
 namespace {
 
 std::string codes(const Table &t) {
@@ -195,4 +195,4 @@ TEST(Convert, ShiftsOutsideTheSequenceAreLeftOutWithANote) {
 }
 
 }  // namespace
-}  // namespace star2zep::test
+}  // namespace formats::test

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
 #include "fixtures.h"
+#include "formats/convert.h"
 #include "test_util.h"
 
-namespace star2zep::test {
+namespace formats::test {
 namespace {
 
 // List 1 has chain A (CA 55.0) and chain B (CA 54.0); list 2 chain A (53.0).
@@ -187,4 +187,4 @@ TEST(Entry, RejectsContentThatIsNotShifts) {
 }
 
 }  // namespace
-}  // namespace star2zep::test
+}  // namespace formats::test

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace star2zep::test {
+namespace formats::test {
 
 // NMR-STAR 3.1. Each shift row: assembly entity residue comp atom value auth.
 inline std::string v31_entry(const std::string &shift_rows, const std::string &extra_frames = "") {
@@ -174,4 +174,4 @@ save_
 )" + extra_frames;
 }
 
-}  // namespace star2zep::test
+}  // namespace formats::test

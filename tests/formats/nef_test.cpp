@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
+#include "formats/convert.h"
 #include "test_util.h"
 
-namespace star2zep::test {
+namespace formats::test {
 namespace {
 
 // Chain B comes first in the sequence, so the default must not sort chains
@@ -405,4 +405,4 @@ TEST(NefRealFiles, ChosenResiduesAndNotes) {
 }
 
 }  // namespace
-}  // namespace star2zep::test
+}  // namespace formats::test

@@ -1,16 +1,16 @@
 // The reader of zep-prob's TSV: what it takes, and a table of broken files
 // with the line and message each must give; then the check that a table
 // belongs to the report it is drawn with.
-#include "prob_table.h"
+#include "formats/prob_table.h"
 
 #include <gtest/gtest.h>
 
+#include "formats/report_reader.h"
 #include "plot_test_util.h"
-#include "report_reader.h"
 
-using zep_plot::ProbError;
-using zep_plot::ProbRow;
-using zep_plot::read_prob_table;
+using results::ProbError;
+using results::ProbRow;
+using results::read_prob_table;
 
 namespace {
 
@@ -84,10 +84,10 @@ TEST(ProbTable, BrokenTablesNameTheLine) {
 
 TEST(ProbTable, MustHaveTheReportsResidues) {
   // small.report's residues are numbered 1 to 10, then 13 on.
-  const zep_plot::Report report = zep_plot::read_report(read_file(PLOT_DATA + "/small.report"));
+  const results::Report report = results::read_report(read_file(PLOT_DATA + "/small.report"));
   const std::vector<ProbRow> good = read_prob_table(read_file(PLOT_DATA + "/small.prob.tsv"));
   ASSERT_EQ(good.size(), report.residues.size());
-  EXPECT_NO_THROW(zep_plot::check_prob_residues(report, good));
+  EXPECT_NO_THROW(results::check_prob_residues(report, good));
 
   struct Case {
     const char *name;
@@ -118,7 +118,7 @@ TEST(ProbTable, MustHaveTheReportsResidues) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      zep_plot::check_prob_residues(report, c.rows);
+      results::check_prob_residues(report, c.rows);
       ADD_FAILURE() << "accepted";
     } catch (const ProbError &e) {
       EXPECT_EQ(e.line(), c.line);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
+#include "formats/convert.h"
 #include "test_util.h"
 
-namespace star2zep::test {
+namespace formats::test {
 namespace {
 
 struct Reference {
@@ -71,4 +71,4 @@ TEST(RealEntries, AgreeWithTheIndependentExtraction) {
 }
 
 }  // namespace
-}  // namespace star2zep::test
+}  // namespace formats::test

@@ -1,21 +1,21 @@
 // The report reader on real reports of every shape zep writes, and on
 // damaged reports, which it must refuse with the line at fault.
-#include "report_reader.h"
+#include "formats/report_reader.h"
 
 #include <gtest/gtest.h>
 
 #include "plot_test_util.h"
 
-using zep_plot::read_report;
-using zep_plot::Report;
-using zep_plot::ReportError;
+using results::read_report;
+using results::Report;
+using results::ReportError;
 
 namespace {
 
 std::string shown_columns(const Report &r) {
   std::string s;
-  for (int c = 0; c < zep_plot::NUM_COLUMNS; c++)
-    if (r.shown[c]) s += std::string(s.empty() ? "" : " ") + zep_plot::COLUMN_NAMES[c];
+  for (int c = 0; c < results::NUM_COLUMNS; c++)
+    if (r.shown[c]) s += std::string(s.empty() ? "" : " ") + results::COLUMN_NAMES[c];
   return s;
 }
 
@@ -58,11 +58,11 @@ TEST(ReportReader, TakesHeaderValuesAndResidueFields) {
   EXPECT_EQ(r.input, "my data & more.txt");
   EXPECT_EQ(r.date, "Sat Dec 12 13:34:41 2026");
   ASSERT_EQ(r.residues.size(), 3u);
-  const zep_plot::Residue &q = r.residues[1];
+  const results::Residue &q = r.residues[1];
   EXPECT_EQ(q.name, "Q");
-  EXPECT_EQ(q.fields[zep_plot::HA].index, -1);
-  EXPECT_EQ(q.fields[zep_plot::CA].index, 1);
-  EXPECT_EQ(q.fields[zep_plot::CONSENSUS].letter, 'H');
+  EXPECT_EQ(q.fields[results::HA].index, -1);
+  EXPECT_EQ(q.fields[results::CA].index, 1);
+  EXPECT_EQ(q.fields[results::CONSENSUS].letter, 'H');
 
   // Line ends of a Windows editor do not matter.
   std::string crlf;

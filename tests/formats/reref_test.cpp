@@ -1,6 +1,6 @@
 // Carbon re-referencing: a known offset is found and removed, small
 // estimates are stated but left, and too little data changes nothing.
-#include "reref.h"
+#include "formats/reref.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "test_util.h"
 
-namespace star2zep::test {
+namespace formats::test {
 namespace {
 
 const std::string kData = STAR2ZEP_TEST_DATA;
@@ -148,4 +148,4 @@ TEST(Reref, CommandLine) {
 }
 
 }  // namespace
-}  // namespace star2zep::test
+}  // namespace formats::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "star_syntax.h"
+#include "formats/star_syntax.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The TALOS table reader: the rows it makes of small tables, each showing one
 // rule, and the problems it refuses with their line.
-#include "talos_table.h"
+#include "formats/talos_table.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +9,24 @@
 
 namespace {
 
-using star2zep::CA;
-using star2zep::CB;
-using star2zep::CO;
-using star2zep::HA;
-using star2zep::HN;
-using star2zep::N;
+using formats::CA;
+using formats::CB;
+using formats::CO;
+using formats::HA;
+using formats::HN;
+using formats::N;
 
 const std::string kHead =
     "DATA FIRST_RESID 1\nDATA SEQUENCE MGc\nVARS RESID RESNAME ATOMNAME SHIFT\nFORMAT %4d %1s %4s %8.3f\n";
 
-std::string codes(const star2zep::Table &t) {
+std::string codes(const formats::Table &t) {
   std::string s;
   for (const auto &r : t.rows) s += r.code;
   return s;
 }
 
 TEST(TalosTable, ReadsEveryAtomIntoItsColumn) {
-  const auto t = tab2zep::read_talos(kHead +
+  const auto t = formats::read_talos(kHead +
                                      "1 M HN 8.1\n1 M HA 4.2\n1 M N 120.5\n1 M CA 55.0\n1 M CB 33.0\n1 M C 176.0\n"
                                      "3 c H 8.3\n");
   ASSERT_EQ(t.rows.size(), 3u);
@@ -69,8 +69,8 @@ TEST(TalosTable, RulesOfTheFormat) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    star2zep::Table t;
-    ASSERT_NO_THROW(t = tab2zep::read_talos(c.text));
+    formats::Table t;
+    ASSERT_NO_THROW(t = formats::read_talos(c.text));
     EXPECT_EQ(codes(t), c.codes);
     ASSERT_FALSE(t.rows.empty());
     EXPECT_EQ(t.rows[0].number, c.first_number);
@@ -79,10 +79,10 @@ TEST(TalosTable, RulesOfTheFormat) {
 }
 
 TEST(TalosTable, SaysWhatItDidThatTheUserShouldKnow) {
-  const auto built = tab2zep::read_talos("VARS RESID RESNAME ATOMNAME SHIFT\n1 A HA 4.0\n");
+  const auto built = formats::read_talos("VARS RESID RESNAME ATOMNAME SHIFT\n1 A HA 4.0\n");
   ASSERT_EQ(built.notes.size(), 1u);
   EXPECT_NE(built.notes[0].find("no DATA SEQUENCE"), std::string::npos);
-  const auto twice = tab2zep::read_talos("DATA SEQUENCE A\nVARS RESID RESNAME ATOMNAME SHIFT\n1 A HA 4\n1 A HA 5\n");
+  const auto twice = formats::read_talos("DATA SEQUENCE A\nVARS RESID RESNAME ATOMNAME SHIFT\n1 A HA 4\n1 A HA 5\n");
   ASSERT_EQ(twice.notes.size(), 1u);
   EXPECT_NE(twice.notes[0].find("(the first at line 4)"), std::string::npos);
 }
@@ -131,9 +131,9 @@ TEST(TalosTable, RefusesBadInputWithLineAndProblem) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      tab2zep::read_talos(c.text);
+      formats::read_talos(c.text);
       ADD_FAILURE() << "accepted";
-    } catch (const tab2zep::TableError &e) {
+    } catch (const formats::TableError &e) {
       EXPECT_EQ(e.line(), c.line);
       EXPECT_EQ(std::string(e.what()), c.problem);
     }

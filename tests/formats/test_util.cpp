@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace star2zep::test {
+namespace formats::test {
 namespace {
 
 std::string shell_quoted(const std::string &s) {
@@ -71,4 +71,4 @@ std::vector<std::string> shared_protein_names() {
   return names;
 }
 
-}  // namespace star2zep::test
+}  // namespace formats::test

@@ -1,13 +1,13 @@
-// Helpers shared by the star2zep tests.
+// Helpers shared by the tests of the entry readers and of star2zep.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "convert.h"
-#include "entry.h"
+#include "formats/convert.h"
+#include "formats/entry.h"
 
-namespace star2zep::test {
+namespace formats::test {
 
 std::string read_text(const std::string &path);
 bool file_exists(const std::string &path);
@@ -28,4 +28,4 @@ RunResult run_star2zep(const std::vector<std::string> &args);
 std::string shared_proteins_dir();
 std::vector<std::string> shared_protein_names();
 
-}  // namespace star2zep::test
+}  // namespace formats::test

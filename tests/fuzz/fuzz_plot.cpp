@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "report_reader.h"
-#include "svg_plot.h"
+#include "formats/report_reader.h"
+#include "plot/svg_plot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);
   try {
-    const std::string svg = zep_plot::render_svg(zep_plot::read_report(text));
+    const std::string svg = plot::render_svg(results::read_report(text));
     if (svg.size() < 7 || svg.compare(svg.size() - 7, 7, "</svg>\n") != 0) std::abort();
-  } catch (const zep_plot::ReportError &) {
+  } catch (const results::ReportError &) {
   }
   return 0;
 }

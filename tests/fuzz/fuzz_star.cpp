@@ -5,20 +5,20 @@
 #include <cstdint>
 #include <string_view>
 
-#include "convert.h"
-#include "entry.h"
-#include "star_syntax.h"
+#include "formats/convert.h"
+#include "formats/entry.h"
+#include "formats/star_syntax.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string_view text(reinterpret_cast<const char *>(data), size);
   try {
     const star::Document doc = star::parse(text, "fuzz.str");
-    const star2zep::Entry entry = star2zep::read_entry(doc);
-    star2zep::Choice authors;
+    const formats::Entry entry = formats::read_entry(doc);
+    formats::Choice authors;
     authors.author_numbering = true;
-    for (const star2zep::Choice &choice : {star2zep::Choice{}, authors}) {
+    for (const formats::Choice &choice : {formats::Choice{}, authors}) {
       try {
-        (void)star2zep::format_zep(star2zep::convert(entry, choice), "fuzz.str");
+        (void)formats::format_zep(formats::convert(entry, choice), "fuzz.str");
       } catch (const star::Error &) {
       }
     }

@@ -7,21 +7,21 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "convert.h"
-#include "entry.h"
-#include "reref.h"
-#include "star_syntax.h"
+#include "formats/convert.h"
+#include "formats/entry.h"
+#include "formats/reref.h"
+#include "formats/star_syntax.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string_view text(reinterpret_cast<const char *>(data), size);
   try {
     const star::Document doc = star::parse(text, "fuzz.str");
-    const star2zep::Entry entry = star2zep::read_entry(doc);
-    star2zep::Table table = star2zep::convert(entry, {});
-    const star2zep::CarbonOffsets offsets = star2zep::rereference(table);
-    for (int c = 0; c < star2zep::kColumns; ++c)
+    const formats::Entry entry = formats::read_entry(doc);
+    formats::Table table = formats::convert(entry, {});
+    const formats::CarbonOffsets offsets = formats::rereference(table);
+    for (int c = 0; c < formats::kColumns; ++c)
       if (offsets.applied[c] && !std::isfinite(offsets.offset[c])) std::abort();
-    (void)star2zep::format_zep(table, "fuzz.str");
+    (void)formats::format_zep(table, "fuzz.str");
   } catch (const star::Error &) {
   }
   return 0;

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "talos_table.h"
+#include "formats/talos_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string_view text(reinterpret_cast<const char *>(data), size);
   try {
-    (void)tab2zep::format_table(tab2zep::read_talos(text), "fuzz.tab");
-  } catch (const tab2zep::TableError &) {
+    (void)formats::format_table(formats::read_talos(text), "fuzz.tab");
+  } catch (const formats::TableError &) {
   }
   return 0;
 }

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
-#include "plot_layout.h"
+#include "plot/plot_layout.h"
 
-using namespace zep_plot;
+using namespace plot;
+using results::Report;
+using results::Residue;
 
 namespace {
 

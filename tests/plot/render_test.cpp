@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "plot_layout.h"
+#include "formats/prob_table.h"
+#include "formats/report_reader.h"
+#include "plot/plot_layout.h"
 #include "plot_test_util.h"
 #include "png_pixels.h"
-#include "prob_table.h"
-#include "report_reader.h"
 
 namespace {
 
@@ -65,9 +65,9 @@ double inked_fraction(const Pixels &px) {
   return static_cast<double>(inked) / static_cast<double>(px.rgba.size() / 4);
 }
 
-bool has_letter(const zep_plot::Report &report, char letter) {
-  for (const zep_plot::Residue &r : report.residues)
-    for (const zep_plot::Field &f : r.fields)
+bool has_letter(const results::Report &report, char letter) {
+  for (const results::Residue &r : report.residues)
+    for (const results::Field &f : r.fields)
       if (f.shown && f.letter == letter) return true;
   return false;
 }
@@ -91,7 +91,7 @@ void check_picture(const std::string &renderer, const std::string &report, const
   EXPECT_GT(inked_fraction(px), 0.01) << "next to blank";
   for (std::size_t i = 3; i < px.rgba.size(); i += 4) ASSERT_EQ(px.rgba[i], 255) << "transparent pixel";
 
-  zep_plot::Report parsed = zep_plot::read_report(read_file(report));
+  results::Report parsed = results::read_report(read_file(report));
   EXPECT_EQ(count_near(px, HELIX) > 0, has_letter(parsed, 'H')) << count_near(px, HELIX);
   EXPECT_EQ(count_near(px, STRAND) > 0, has_letter(parsed, 'B')) << count_near(px, STRAND);
 }
@@ -224,14 +224,14 @@ TEST(Rendered, ProbabilityBandThroughZepProbAndARealRenderer) {
     const std::size_t nameY = svg.rfind(" y=\"", name);
     ASSERT_NE(nameY, std::string::npos);
     const int top = std::stoi(svg.substr(nameY + 4)) - 16;
-    const zep_plot::Report report = zep_plot::read_report(read_file(dir + "/s.report"));
-    const std::vector<zep_plot::ProbRow> rows = zep_plot::read_prob_table(read_file(dir + "/s.prob.tsv"));
-    const std::vector<zep_plot::Row> layout = zep_plot::lay_out(report);
+    const results::Report report = results::read_report(read_file(dir + "/s.report"));
+    const std::vector<results::ProbRow> rows = results::read_prob_table(read_file(dir + "/s.prob.tsv"));
+    const std::vector<plot::Row> layout = plot::lay_out(report);
     ASSERT_FALSE(layout.empty());
     int residues = 0;
-    for (const zep_plot::Item &it : layout[0].items) {
-      if (it.kind != zep_plot::Item::RESIDUE) continue;
-      const zep_plot::ProbRow &p = rows[static_cast<std::size_t>(it.residue)];
+    for (const plot::Item &it : layout[0].items) {
+      if (it.kind != plot::Item::RESIDUE) continue;
+      const results::ProbRow &p = rows[static_cast<std::size_t>(it.residue)];
       SCOPED_TRACE("residue " + std::to_string(p.number));
       const int x = 100 + it.x + it.width / 2;
       // Top to bottom: helix, then coil, then strand.

@@ -12,7 +12,7 @@
 #include "fixtures.h"
 #include "test_util.h"
 
-namespace star2zep::test {
+namespace formats::test {
 namespace {
 
 const std::string kData = STAR2ZEP_TEST_DATA;
@@ -110,4 +110,4 @@ TEST(CliMessages, WarnsWhenTheFileHoldsMoreResiduesThanZepReads) {
 }
 
 }  // namespace
-}  // namespace star2zep::test
+}  // namespace formats::test

@@ -9,7 +9,7 @@
 
 #include "test_util.h"
 
-namespace star2zep::test {
+namespace formats::test {
 namespace {
 
 const std::string kData = STAR2ZEP_TEST_DATA;
@@ -110,4 +110,4 @@ TEST(Cli, OutputFileHoldsWhatStandardOutputWouldAndNothingOnFailure) {
 }
 
 }  // namespace
-}  // namespace star2zep::test
+}  // namespace formats::test

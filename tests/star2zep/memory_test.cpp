@@ -23,7 +23,7 @@
 #define ZEP_MEMORY_MEASURABLE 1
 #endif
 
-namespace star2zep::test {
+namespace formats::test {
 namespace {
 
 const std::string kData = STAR2ZEP_TEST_DATA;
@@ -67,4 +67,4 @@ TEST(Memory, PeakWithinFourTimesTheEntry) {
 }
 
 }  // namespace
-}  // namespace star2zep::test
+}  // namespace formats::test

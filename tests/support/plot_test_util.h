@@ -1,5 +1,6 @@
-// Helpers shared by the zep-plot tests: fixture paths, running zep-plot, and
-// a small ZEP report written inline whose lines the error cases break.
+// Helpers shared by the report reader, picture and zep-plot tests: fixture
+// paths, running zep-plot, and a small ZEP report written inline whose lines
+// the error cases break.
 #pragma once
 
 #include <string>
