@@ -1,4 +1,4 @@
-// star2zep: converts a BMRB NMR-STAR entry into a ZEP shift data file.
+// star2zep: converts a BMRB NMR-STAR entry or a NEF file into a ZEP shift data file.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -6,19 +6,53 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "formats/convert.h"
 #include "formats/entry.h"
 #include "formats/reref.h"
 #include "formats/star_syntax.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
-#include "options.h"
 
 #ifndef ZEP_VERSION
 #define ZEP_VERSION "unknown"
 #endif
 
 namespace {
+
+const char kUsage[] =
+    "Usage: star2zep ENTRY [-o OUT] [--list ID] [--entity ID | --assembly ID] [--author-numbering] [--reref]\n"
+    "\n"
+    "Converts the assigned backbone chemical shifts of a BMRB NMR-STAR entry (3.1 or 2.1)\n"
+    "or a NEF file into a ZEP shift data file. ENTRY may be - for standard input.\n"
+    "\n"
+    "  -o, --output OUT    write to OUT instead of standard output (- is standard output)\n"
+    "  --list ID           the assigned chemical shift list to convert (default: the first)\n"
+    "  --entity ID         the entity (molecule) to convert (default: the first with shifts)\n"
+    "  --assembly ID       the entity assembly (chain) to convert\n"
+    "  --author-numbering  number residues as the authors did, not as the entry's sequence\n"
+    "  --reref             estimate constant CA, CB and CO referencing offsets from the\n"
+    "                      shifts themselves, subtract them and state them in the preamble\n"
+    "  -h, --help          show this help\n"
+    "  --version           show the version\n"
+    "\n"
+    "In a NEF file, --list takes the shift list's save frame name (or what follows\n"
+    "nef_chemical_shift_list_), --assembly (or --entity) takes a chain_code, by default\n"
+    "the first chain of the sequence with shifts, and residues are numbered by their\n"
+    "sequence_code.\n"
+    "\n"
+    "Exit status: 0 converted, 1 bad input or output, 2 bad command line.\n";
+
+const cli::Program kProgram{"star2zep",
+                            ZEP_VERSION,
+                            kUsage,
+                            "entry",
+                            {{"--output", 'o', true},
+                             {"--list", 0, true},
+                             {"--entity", 0, true},
+                             {"--assembly", 0, true},
+                             {"--author-numbering", 0, false},
+                             {"--reref", 0, false}}};
 
 // ZEP reads at most this many residues from a data file.
 constexpr std::size_t kZepMaxResidues = 999;
@@ -30,40 +64,33 @@ void say(const std::string &message) { std::fprintf(stderr, "star2zep: %s\n", io
 
 int main(int argc, char **argv) {
   using namespace formats;
-  using namespace star2zep;
-  CommandLine cl;
-  try {
-    cl = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const UsageError &e) {
-    std::fprintf(stderr, "star2zep: %s\nTry 'star2zep --help'.\n", io::shown(e.what()).c_str());
-    return 2;
-  }
-  if (cl.help) {
-    std::fputs(usage_text(), stdout);
-    return 0;
-  }
-  if (cl.version) {
-    std::printf("star2zep (ZEP) %s\n", ZEP_VERSION);
-    return 0;
-  }
+  cli::Arguments args;
+  if (const int status = cli::parse(kProgram, argc, argv, args); status >= 0) return status;
+  const std::string input = args.input, output = args.value("--output");
+  Choice choice;
+  choice.list = args.value("--list");
+  choice.entity = args.value("--entity");
+  choice.assembly = args.value("--assembly");
+  choice.author_numbering = args.given("--author-numbering");
+
   // Writing the data file over its own entry would lose the entry.
-  if (!cl.output.empty() && cl.input != "-" && io::same_file(cl.input.c_str(), cl.output.c_str())) {
-    say(cl.output + ": is the entry itself; choose another output file");
+  if (!output.empty() && input != "-" && io::same_file(input.c_str(), output.c_str())) {
+    say(output + ": is the entry itself; choose another output file");
     return 1;
   }
   try {
-    const star::Document doc = star::read_file(cl.input);
+    const star::Document doc = star::read_file(input);
     for (const std::string &note : doc.notes) say(note);
     const Entry entry = read_entry(doc);
-    Table table = convert(entry, cl.choice);
-    if (cl.reref) rereference(table);
+    Table table = convert(entry, choice);
+    if (args.given("--reref")) rereference(table);
     for (const std::string &note : table.notes) say(entry.file + ": " + note);
     if (table.rows.size() > kZepMaxResidues)
       say(entry.file + ": the data file holds " + std::to_string(table.rows.size()) + " residues; zep reads at most " +
           std::to_string(kZepMaxResidues) + " (written all the same)");
     const std::string text = format_zep(table, entry.file);
-    if (!io::write_whole_file(cl.output, text)) {
-      const std::string where = cl.output.empty() || cl.output == "-" ? "standard output" : cl.output;
+    if (!io::write_whole_file(output, text)) {
+      const std::string where = output.empty() || output == "-" ? "standard output" : output;
       say(where + ": cannot write: " + std::strerror(errno));
       return 1;
     }
@@ -71,7 +98,7 @@ int main(int argc, char **argv) {
     say(e.what());
     return 1;
   } catch (const std::bad_alloc &) {
-    say(cl.input + ": out of memory");
+    say(input + ": out of memory");
     return 1;
   }
   return 0;

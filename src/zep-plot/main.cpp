@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "formats/prob_table.h"
 #include "formats/report_reader.h"
 #include "io/input_file.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const char USAGE[] =
+const char kUsage[] =
     "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE]\n"
     "Draw a ZEP report as an SVG picture: a track of index bars per nucleus,\n"
     "the consensus as helix blocks and strand arrows, residue numbers, a legend.\n"
@@ -35,59 +36,7 @@ const char USAGE[] =
     "Exit status: 0 picture written, 1 unreadable or malformed report or probabilities\n"
     "or failed write, 2 bad command line.\n";
 
-struct CommandLine {
-  std::string report, output, prob;
-  bool help = false, version = false;
-};
-
-bool usage_error(const std::string &message) {
-  std::fprintf(stderr, "zep-plot: %s\nTry 'zep-plot --help'.\n", io::shown(message).c_str());
-  return false;
-}
-
-bool parse(const std::vector<std::string> &args, CommandLine &cl) {
-  bool haveReport = false, haveOutput = false, haveProb = false;
-  for (std::size_t i = 0; i < args.size(); i++) {
-    const std::string &a = args[i];
-    if (a == "-h" || a == "--help") {
-      cl.help = true;
-    } else if (a == "--version") {
-      cl.version = true;
-    } else if (a == "-o" || a == "--output" || a.rfind("--output=", 0) == 0) {
-      if (haveOutput) return usage_error("the output is given twice");
-      if (a.size() > 9 && a[8] == '=') {
-        cl.output = a.substr(9);
-      } else if (i + 1 < args.size()) {
-        cl.output = args[++i];
-      } else {
-        return usage_error("option '" + a + "' needs a file name");
-      }
-      if (cl.output.empty()) return usage_error("the output file name is empty");
-      haveOutput = true;
-    } else if (a == "--prob" || a.rfind("--prob=", 0) == 0) {
-      if (haveProb) return usage_error("the probabilities are given twice");
-      if (a.size() > 6 && a[6] == '=') {
-        cl.prob = a.substr(7);
-      } else if (i + 1 < args.size()) {
-        cl.prob = args[++i];
-      } else {
-        return usage_error("option '" + a + "' needs a file name");
-      }
-      if (cl.prob.empty()) return usage_error("the probabilities' file name is empty");
-      haveProb = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return usage_error("unknown option '" + a + "'");
-    } else {
-      if (haveReport) return usage_error("more than one report given ('" + cl.report + "', '" + a + "')");
-      cl.report = a;
-      haveReport = true;
-    }
-  }
-  if (!haveReport && !cl.help && !cl.version) return usage_error("no report file given");
-  if (haveReport && haveProb && cl.report == "-" && cl.prob == "-")
-    return usage_error("the report and the probabilities cannot both be standard input");
-  return true;
-}
+const cli::Program kProgram{"zep-plot", ZEP_VERSION, kUsage, "report file", {{"--output", 'o', true}, {"--prob", 0, true}}};
 
 // Every message may carry text of the report or a file name.
 void say(const std::string &message) { std::fprintf(stderr, "zep-plot: %s\n", io::shown(message).c_str()); }
@@ -117,11 +66,12 @@ std::string at_line(const std::string &name, int line) {
   return where;
 }
 
-int run(const CommandLine &cl) {
-  const bool fromStdin = cl.report == "-";
-  const std::string name = fromStdin ? "standard input" : cl.report;
+int run(const cli::Arguments &args) {
+  const std::string reportPath = args.input, probPath = args.value("--prob"), output = args.value("--output");
+  const bool fromStdin = reportPath == "-";
+  const std::string name = fromStdin ? "standard input" : reportPath;
   std::string text;
-  if (!read_input(cl.report, "ZEP report", "a report of 999 residues is about 70 KB", text)) return 1;
+  if (!read_input(reportPath, "ZEP report", "a report of 999 residues is about 70 KB", text)) return 1;
   results::Report report;
   try {
     report = results::read_report(text);
@@ -131,10 +81,10 @@ int run(const CommandLine &cl) {
   }
 
   std::vector<results::ProbRow> prob;
-  if (!cl.prob.empty()) {
-    const std::string probName = cl.prob == "-" ? "standard input" : cl.prob;
+  if (!probPath.empty()) {
+    const std::string probName = probPath == "-" ? "standard input" : probPath;
     std::string probText;
-    if (!read_input(cl.prob, "zep-prob table", "a table of 999 residues is about 30 KB", probText)) return 1;
+    if (!read_input(probPath, "zep-prob table", "a table of 999 residues is about 30 KB", probText)) return 1;
     try {
       prob = results::read_prob_table(probText);
       results::check_prob_residues(report, prob);
@@ -143,20 +93,20 @@ int run(const CommandLine &cl) {
       return 1;
     }
   }
-  const std::string svg = plot::render_svg(report, cl.prob.empty() ? nullptr : &prob);
+  const std::string svg = plot::render_svg(report, probPath.empty() ? nullptr : &prob);
 
   // Writing the picture over its own report would lose the report.
-  const bool toStdout = cl.output.empty() || cl.output == "-";
-  if (!toStdout && !fromStdin && io::same_file(cl.report.c_str(), cl.output.c_str())) {
-    say(cl.output + ": is the report itself; choose another output file");
+  const bool toStdout = output.empty() || output == "-";
+  if (!toStdout && !fromStdin && io::same_file(reportPath.c_str(), output.c_str())) {
+    say(output + ": is the report itself; choose another output file");
     return 1;
   }
-  if (!toStdout && !cl.prob.empty() && cl.prob != "-" && io::same_file(cl.prob.c_str(), cl.output.c_str())) {
-    say(cl.output + ": is the probabilities' file itself; choose another output file");
+  if (!toStdout && !probPath.empty() && probPath != "-" && io::same_file(probPath.c_str(), output.c_str())) {
+    say(output + ": is the probabilities' file itself; choose another output file");
     return 1;
   }
-  if (!io::write_whole_file(toStdout ? std::string() : cl.output, svg)) {
-    say((toStdout ? std::string("standard output") : cl.output) + ": cannot write: " + std::strerror(errno));
+  if (!io::write_whole_file(toStdout ? std::string() : output, svg)) {
+    say((toStdout ? std::string("standard output") : output) + ": cannot write: " + std::strerror(errno));
     return 1;
   }
   return 0;
@@ -165,22 +115,16 @@ int run(const CommandLine &cl) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  CommandLine cl;
-  if (!parse(std::vector<std::string>(argv + 1, argv + argc), cl)) return 2;
-  if (cl.help) {
-    std::fputs(USAGE, stdout);
-    return 0;
-  }
-  if (cl.version) {
-    std::printf("zep-plot (ZEP) %s\n", ZEP_VERSION);
-    return 0;
-  }
+  cli::Arguments args;
+  if (const int status = cli::parse(kProgram, argc, argv, args); status >= 0) return status;
+  if (args.input == "-" && args.value("--prob") == "-")
+    return cli::usage_error(kProgram, "the report and the probabilities cannot both be standard input");
   // Allocation fails only for memory the process is refused; it is told,
   // not left to abort.
   try {
-    return run(cl);
+    return run(args);
   } catch (const std::bad_alloc &) {
-    say((cl.report == "-" ? std::string("standard input") : cl.report) + ": out of memory");
+    say((args.input == "-" ? std::string("standard input") : args.input) + ": out of memory");
     return 1;
   }
 }

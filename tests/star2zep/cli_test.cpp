@@ -45,9 +45,9 @@ TEST(Cli, ExitStatusAndMessages) {
     std::string err;  // start of standard error
   };
   const std::vector<Case> cases = {
-      {"no entry", {}, 2, "star2zep: no entry given\nTry 'star2zep --help'."},
+      {"no entry", {}, 2, "star2zep: no entry given\nUsage: star2zep ENTRY [-o OUT]"},
       {"unknown option", {entry, "--lists", "1"}, 2, "star2zep: unknown option '--lists'"},
-      {"option without value", {entry, "--entity"}, 2, "star2zep: --entity needs a value"},
+      {"option without value", {entry, "--entity"}, 2, "star2zep: option '--entity' needs a value"},
       {"two entries", {entry, entry}, 2, "star2zep: more than one entry given"},
       {"missing file",
        {kData + "/none.str"},

@@ -15,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+const std::string kUsageLine = "Usage: tab2zep TABLE [-o OUT]\n";
 
 struct Outcome {
   int status;
@@ -86,11 +87,11 @@ TEST(Tab2zepCli, MessagesAndExitStatus) {
       {"missing file", "/nonexistent/t.tab", "", 1,
        "tab2zep: /nonexistent/t.tab: cannot read: No such file or directory\n"},
       {"directory", "/", "", 1, "tab2zep: /: cannot read: it is a directory\n"},
-      {"no table", "", "", 2, "tab2zep: no table given\nTry 'tab2zep --help'.\n"},
-      {"two tables", "a b", "", 2, "tab2zep: more than one table given ('a', 'b')\nTry 'tab2zep --help'.\n"},
-      {"unknown option", "--frobnicate", "", 2, "tab2zep: unknown option '--frobnicate'\nTry 'tab2zep --help'.\n"},
-      {"-o without a name", "- -o", "", 2, "tab2zep: -o needs a value\nTry 'tab2zep --help'.\n"},
-      {"output twice", "- -o a -o b", "", 2, "tab2zep: the output is given twice\nTry 'tab2zep --help'.\n"},
+      {"no table", "", "", 2, "tab2zep: no table given\n" + kUsageLine},
+      {"two tables", "a b", "", 2, "tab2zep: more than one table given ('a', 'b')\n" + kUsageLine},
+      {"unknown option", "--frobnicate", "", 2, "tab2zep: unknown option '--frobnicate'\n" + kUsageLine},
+      {"-o without a name", "- -o", "", 2, "tab2zep: option '-o' needs a value\n" + kUsageLine},
+      {"output twice", "- -o a -o b", "", 2, "tab2zep: option '--output' is given twice\n" + kUsageLine},
       {"unwritable output", "- -o /nonexistent/out.zep", table, 1,
        "tab2zep: /nonexistent/out.zep: cannot write: No such file or directory\n"},
   };

@@ -15,6 +15,7 @@ import sys
 import tempfile
 
 COLUMNS = ["HA", "CA", "CO", "CB", "consensus"]
+USAGE = b"Usage: zep-export REPORT [--format tsv|json] [-o OUT]\n"
 failures = []
 
 
@@ -96,12 +97,12 @@ def check_cli(binary, report):
         good = report.read_bytes()
         bad = good.replace(b"\n1 ", b"\n1 \x1b[2J ", 1)
         cases = [
-            ("no report", [], b"", 2, b"zep-export: no report file given\nTry 'zep-export --help'.\n"),
+            ("no report", [], b"", 2, b"zep-export: no report file given\n" + USAGE),
             ("bad format", ["--format", "csv", "-"], b"", 2,
-             b"zep-export: unknown format 'csv' (tsv or json)\nTry 'zep-export --help'.\n"),
+             b"zep-export: unknown format 'csv' (tsv or json)\n" + USAGE),
             ("format without value", ["-", "--format"], b"", 2,
-             b"zep-export: option '--format' needs a value\nTry 'zep-export --help'.\n"),
-            ("unknown option", ["-x"], b"", 2, b"zep-export: unknown option '-x'\nTry 'zep-export --help'.\n"),
+             b"zep-export: option '--format' needs a value\n" + USAGE),
+            ("unknown option", ["-x"], b"", 2, b"zep-export: unknown option '-x'\n" + USAGE),
             ("missing file", [str(tmp / "none")], b"", 1,
              b"zep-export: " + str(tmp / "none").encode() + b": cannot read: No such file or directory\n"),
             ("a directory", [str(tmp)], b"", 1,

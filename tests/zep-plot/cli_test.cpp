@@ -95,7 +95,7 @@ TEST(PlotProgram, ErrorsAndStatuses) {
       {"no report", {}, 2, "no report file given", ""},
       {"unknown option", {good, "-x"}, 2, "unknown option '-x'", ""},
       {"two reports", {good, good}, 2, "more than one report", ""},
-      {"-o without a name", {good, "-o"}, 2, "needs a file name", ""},
+      {"-o without a name", {good, "-o"}, 2, "option '-o' needs a value", ""},
       {"missing report", {dir + "/none.report"}, 1, dir + "/none.report: cannot read", ""},
       {"a directory", {dir}, 1, "zep-plot: " + dir + ": cannot read: it is a directory\n", ""},
       {"an empty file",
@@ -183,7 +183,7 @@ TEST(PlotProgram, ProbabilitiesErrors) {
     int status;
     std::string err;  // the whole of standard error
   };
-  const std::string usage = "Try 'zep-plot --help'.\n";
+  const std::string usage = "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE]\n";
   const Case cases[] = {
       {"another program's TSV",
        {report, "--prob", dir + "/export.tsv"},
@@ -224,12 +224,12 @@ TEST(PlotProgram, ProbabilitiesErrors) {
        {report, "--prob", "/dev/zero"},
        1,
        "zep-plot: /dev/zero: not a zep-prob table: larger than 4 MiB (a table of 999 residues is about 30 KB)\n"},
-      {"--prob without a name", {report, "--prob"}, 2, "zep-plot: option '--prob' needs a file name\n" + usage},
-      {"--prob= empty", {report, "--prob="}, 2, "zep-plot: the probabilities' file name is empty\n" + usage},
+      {"--prob without a name", {report, "--prob"}, 2, "zep-plot: option '--prob' needs a value\n" + usage},
+      {"--prob= empty", {report, "--prob="}, 2, "zep-plot: option '--prob' needs a value\n" + usage},
       {"--prob twice",
        {report, "--prob", prob, "--prob", prob},
        2,
-       "zep-plot: the probabilities are given twice\n" + usage},
+       "zep-plot: option '--prob' is given twice\n" + usage},
       {"both on standard input",
        {"-", "--prob", "-"},
        2,

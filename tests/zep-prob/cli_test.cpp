@@ -26,8 +26,8 @@ TEST(ProbCli, HelpVersionAndBadCommandLines) {
       {{"a", "b"}, "more than one data file given ('a', 'b')"},
       {{"a", "--format", "xml"}, "unknown format 'xml' (tsv or json)"},
       {{"a", "--format"}, "option '--format' needs a value"},
-      {{"a", "-o", "x", "-o", "y"}, "option '-o' is given twice"},
-      {{"a", "--model="}, "option '--model' has an empty value"},
+      {{"a", "-o", "x", "-o", "y"}, "option '--output' is given twice"},
+      {{"a", "--model="}, "option '--model' needs a value"},
       {{"a", "-x"}, "unknown option '-x'"},
   };
   for (const Case &c : cases) {
@@ -35,7 +35,7 @@ TEST(ProbCli, HelpVersionAndBadCommandLines) {
     RunResult r = run_prob(c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "zep-prob: " + c.message + "\nTry 'zep-prob --help'.\n");
+    EXPECT_EQ(r.err, "zep-prob: " + c.message + "\nUsage: zep-prob DATA [-o OUT] [--format tsv|json] [--model FILE]\n");
   }
 }
 
