@@ -13,16 +13,12 @@ seconds=${FUZZ_SECONDS:-60}
 if [ -n "${FUZZ_TARGETS:-}" ]; then
   read -r -a targets <<<"$FUZZ_TARGETS"
 else
-  targets=(fuzz_read_data fuzz_read_table fuzz_whole_run fuzz_plot fuzz_prob_table fuzz_star_reref fuzz_tab
+  targets=(fuzz_read_data fuzz_read_table fuzz_whole_run fuzz_plot fuzz_prob_table fuzz_star fuzz_star_reref fuzz_tab
     fuzz_read_model)
 fi
 if [ "${FUZZ_NO_BUILD:-0}" != 1 ]; then
   cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZEP_FUZZ=ON -DZEP_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
-  if [ -z "${FUZZ_TARGETS:-}" ] &&
-    grep -q '^fuzz_star:' <(cmake --build "$build" --target help 2>/dev/null | sed 's/^\.\.\. //; s/$/:/'); then
-    targets+=(fuzz_star)
-  fi
   cmake --build "$build" -j2 --target "${targets[@]}"
 fi
 
