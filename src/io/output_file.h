@@ -2,7 +2,11 @@
 // that does not exist yet) is written into a new temporary file beside it,
 // which is renamed over the name once it has been completely written,
 // flushed and closed; a run that fails leaves the old file exactly as it
-// was. Terminals, pipes, /dev/stdout and /dev/null are written directly.
+// was. Where no temporary file can be made beside the name (a directory the
+// user cannot write), the output is held in memory and written under the
+// name only once it is complete. Terminals, pipes, /dev/stdout and
+// /dev/null are written directly. No output replaces a protected file (the
+// run's inputs, the model, the library's tables).
 // Used by every program of the family for the files it writes.
 #pragma once
 
@@ -16,8 +20,8 @@ namespace io {
 // missing directory): the same outcome as fopen(path, "w") without
 // touching the file. A link is followed: the rename replaces its target.
 // An existing file's permission bits are kept; a new one gets 0666 less
-// the umask, as fopen would give it. Where no temporary file can be made
-// beside a file that itself can be written, the file is written directly.
+// the umask, as fopen would give it. A protected file is refused with
+// EEXIST (see refusal for the words).
 std::FILE *open_output(const char *path);
 
 // Ends a stream from open_output: checks that every write succeeded, then
@@ -35,12 +39,27 @@ void discard_output(std::FILE *stream);
 // anything failed (an existing file then keeps its old content).
 bool write_whole_file(const std::string &path, const std::string &text);
 
+// Marks the file at `path` as one that no output of this run may replace;
+// `what` names it in the refusal ("the entry itself", "the model file").
+// "-" marks the file that standard input reads, when it is a regular file;
+// a name that does not exist marks nothing.
+void protect(const std::string &path, const std::string &what);
+
+// "is the entry itself; choose another output file" when `path` names a
+// protected file (whatever links or relative paths lead there), else "".
+std::string refusal(const std::string &path);
+
+// Forgets every protected file (for tests).
+void forget_protected();
+
 // True when the two names are the same existing file (device and inode),
 // whatever links or relative paths lead there.
 bool same_file(const char *a, const char *b);
 
 // Temporary files of streams still open are removed when the process exits
-// without closing them and on SIGINT, SIGTERM and SIGHUP (where those are
-// not ignored); the signal then ends the process as it would have.
+// without closing them and on every signal that would end it and can be
+// caught (where that signal is not ignored); the signal then ends the
+// process as it would have. A file-size limit (SIGXFSZ) does not end the
+// process: the write fails with EFBIG and the file keeps its old content.
 
 }  // namespace io

@@ -3,6 +3,7 @@
 #include "io/output_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -194,11 +195,16 @@ TEST(OutputFile, FailedWriteKeepsTheOldFile) {
 }
 
 TEST(OutputFile, ExitOrSignalBeforeTheCloseLeavesNoTrace) {
-  for (int sig : {0, SIGINT, SIGTERM, SIGHUP}) {
+  // Every signal that ends a process by default and can be caught, each at
+  // its default disposition (a shell may have started the tests with some
+  // of them ignored).
+  for (int sig : {0, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGABRT, SIGXCPU, SIGVTALRM,
+                  SIGPROF}) {
     SCOPED_TRACE(sig);
     const std::string dir = make_temp_dir();
     write_file(dir + "/report", "old\n");
     const int status = in_child([&] {
+      if (sig != 0) std::signal(sig, SIG_DFL);
       std::FILE *out = io::open_output((dir + "/report").c_str());
       std::fputs("half", out);
       std::fflush(out);
@@ -208,11 +214,121 @@ TEST(OutputFile, ExitOrSignalBeforeTheCloseLeavesNoTrace) {
     if (sig == 0) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     } else {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
     }
     EXPECT_EQ(read_file(dir + "/report"), "old\n");
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"report"});
   }
+}
+
+TEST(OutputFile, IgnoredSignalStaysIgnored) {
+  const std::string dir = make_temp_dir();
+  const int status = in_child([&] {
+    std::signal(SIGHUP, SIG_IGN);
+    std::FILE *out = io::open_output((dir + "/report").c_str());
+    std::raise(SIGHUP);
+    _exit(io::close_output(out) ? 0 : 3);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(OutputFile, FileSizeLimitIsAWriteErrorNotAKill) {
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/report", "old\n");
+  const int status = in_child([&] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit limit = {1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    errno = 0;
+    const bool written = io::write_whole_file(dir + "/report", std::string(100000, 'x'));
+    _exit(written ? 3 : errno == EFBIG ? 0 : 4);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(read_file(dir + "/report"), "old\n");
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"report"});
+}
+
+// Where no temporary file can be made, the output waits in memory: a run
+// that fails or ends before the close leaves the file as it was.
+TEST(OutputFile, ReadOnlyDirectoryKeepsTheFileUntilTheOutputIsWhole) {
+  for (const char *ending : {"discard", "exit", "signal", "close"}) {
+    SCOPED_TRACE(ending);
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/report", "old\n");
+    chmod((dir + "/report").c_str(), 0666);
+    const std::string how = ending;
+    const int status = in_child([&] {
+      drop_root(dir);
+      chmod(dir.c_str(), 0555);
+      std::FILE *out = io::open_output((dir + "/report").c_str());
+      if (out == nullptr) _exit(5);
+      std::fputs("new", out);
+      std::fflush(out);
+      if (read_file(dir + "/report") != "old\n") _exit(6);  // nothing written yet
+      std::fputs(" report\n", out);
+      if (how == "discard") io::discard_output(out);
+      if (how == "exit") std::exit(1);
+      if (how == "signal") std::raise(SIGTERM);
+      if (how == "close") _exit(io::close_output(out) ? 0 : 3);
+      _exit(0);
+    });
+    chmod(dir.c_str(), 0755);
+    if (how == "signal") {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (how == "exit" ? 1 : 0)) << status;
+    }
+    EXPECT_EQ(read_file(dir + "/report"), how == "close" ? "new report\n" : "old\n");
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"report"});
+  }
+}
+
+TEST(OutputFile, ProtectedFilesAreNeverReplaced) {
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/entry.str", "entry\n");
+  write_file(dir + "/model", "model\n");
+  ASSERT_EQ(symlink("entry.str", (dir + "/link").c_str()), 0);
+  io::forget_protected();
+  io::protect(dir + "/entry.str", "the entry itself");
+  io::protect(dir + "/model", "the model file");
+  io::protect(dir + "/missing", "nothing yet");  // not there: protects nothing
+  EXPECT_EQ(io::refusal(dir + "/./entry.str"), "is the entry itself; choose another output file");
+  EXPECT_EQ(io::refusal(dir + "/link"), "is the entry itself; choose another output file");
+  EXPECT_EQ(io::refusal(dir + "/model"), "is the model file; choose another output file");
+  EXPECT_EQ(io::refusal(dir + "/other"), "");
+  EXPECT_EQ(io::refusal("-"), "");
+  errno = 0;
+  EXPECT_EQ(io::open_output((dir + "/link").c_str()), nullptr);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_FALSE(io::write_whole_file(dir + "/model", "over\n"));
+  EXPECT_TRUE(io::write_whole_file(dir + "/missing", "new\n"));
+  EXPECT_EQ(read_file(dir + "/entry.str"), "entry\n");
+  EXPECT_EQ(read_file(dir + "/model"), "model\n");
+  io::forget_protected();
+  EXPECT_EQ(io::refusal(dir + "/model"), "");
+}
+
+// "-" protects the file that standard input reads, and nothing when it is a
+// pipe: `prog - -o d.txt < d.txt` must not replace d.txt.
+TEST(OutputFile, StandardInputProtectsTheFileItReads) {
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/d.txt", "data\n");
+  const int status = in_child([&] {
+    const int fd = open((dir + "/d.txt").c_str(), O_RDONLY);
+    if (fd < 0 || dup2(fd, 0) < 0) _exit(5);
+    io::forget_protected();
+    io::protect("-", "the data file");
+    _exit(io::refusal(dir + "/d.txt") == "is the data file; choose another output file" ? 0 : 3);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const int piped = in_child([&] {
+    int fds[2];
+    if (pipe(fds) != 0 || dup2(fds[0], 0) < 0) _exit(5);
+    io::forget_protected();
+    io::protect("-", "the data file");
+    _exit(io::refusal(dir + "/d.txt").empty() ? 0 : 3);
+  });
+  EXPECT_TRUE(WIFEXITED(piped) && WEXITSTATUS(piped) == 0) << piped;
 }
 
 TEST(OutputFile, SameFileSeesThroughLinksAndPaths) {
