@@ -11,6 +11,7 @@
 #include "export_format.h"
 #include "formats/report_reader.h"
 #include "io/input_file.h"
+#include "io/library.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
 
@@ -47,6 +48,8 @@ int main(int argc, char **argv) {
   if (const int status = cli::parse(kProgram, argc, argv, args); status >= 0) return status;
   const std::string format = args.value("--format", "tsv");
   const std::string reportPath = args.input, output = args.value("--output");
+  io::protect(reportPath, "the report itself");
+  io::protect_library();
 
   const bool fromStdin = reportPath == "-";
   const std::string name = fromStdin ? "standard input" : io::shown(reportPath);
@@ -76,8 +79,8 @@ int main(int argc, char **argv) {
 
   const bool toStdout = output.empty() || output == "-";
   const std::string outName = toStdout ? "standard output" : io::shown(output);
-  if (!toStdout && !fromStdin && io::same_file(reportPath.c_str(), output.c_str())) {
-    std::fprintf(stderr, "zep-export: %s: is the report itself; choose another output file\n", outName.c_str());
+  if (const std::string refused = io::refusal(output); !toStdout && !refused.empty()) {
+    std::fprintf(stderr, "zep-export: %s: %s\n", outName.c_str(), refused.c_str());
     return 1;
   }
   if (!io::write_whole_file(output, result)) {

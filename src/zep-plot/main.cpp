@@ -11,6 +11,7 @@
 #include "formats/prob_table.h"
 #include "formats/report_reader.h"
 #include "io/input_file.h"
+#include "io/library.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
 #include "plot/svg_plot.h"
@@ -36,7 +37,8 @@ const char kUsage[] =
     "Exit status: 0 picture written, 1 unreadable or malformed report or probabilities\n"
     "or failed write, 2 bad command line.\n";
 
-const cli::Program kProgram{"zep-plot", ZEP_VERSION, kUsage, "report file", {{"--output", 'o', true}, {"--prob", 0, true}}};
+const cli::Program kProgram{
+    "zep-plot", ZEP_VERSION, kUsage, "report file", {{"--output", 'o', true}, {"--prob", 0, true}}};
 
 // Every message may carry text of the report or a file name.
 void say(const std::string &message) { std::fprintf(stderr, "zep-plot: %s\n", io::shown(message).c_str()); }
@@ -68,6 +70,9 @@ std::string at_line(const std::string &name, int line) {
 
 int run(const cli::Arguments &args) {
   const std::string reportPath = args.input, probPath = args.value("--prob"), output = args.value("--output");
+  io::protect(reportPath, "the report itself");
+  if (!probPath.empty()) io::protect(probPath, "the probabilities' file itself");
+  io::protect_library();
   const bool fromStdin = reportPath == "-";
   const std::string name = fromStdin ? "standard input" : reportPath;
   std::string text;
@@ -95,14 +100,11 @@ int run(const cli::Arguments &args) {
   }
   const std::string svg = plot::render_svg(report, probPath.empty() ? nullptr : &prob);
 
-  // Writing the picture over its own report would lose the report.
+  // Writing the picture over its report, its probabilities or the library
+  // would lose them.
   const bool toStdout = output.empty() || output == "-";
-  if (!toStdout && !fromStdin && io::same_file(reportPath.c_str(), output.c_str())) {
-    say(output + ": is the report itself; choose another output file");
-    return 1;
-  }
-  if (!toStdout && !probPath.empty() && probPath != "-" && io::same_file(probPath.c_str(), output.c_str())) {
-    say(output + ": is the probabilities' file itself; choose another output file");
+  if (const std::string refused = io::refusal(output); !toStdout && !refused.empty()) {
+    say(output + ": " + refused);
     return 1;
   }
   if (!io::write_whole_file(toStdout ? std::string() : output, svg)) {

@@ -1,0 +1,63 @@
+"""No program of the family writes its output over one of its inputs (also
+an input given as "-" when standard input is a regular file), over the
+model or over a reference table of the library: the run fails with status 1,
+one message, and the file keeps its content.
+
+    protected_outputs_test.py BINDIR SOURCE_DIR
+"""
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+BIN = pathlib.Path(sys.argv[1]).resolve()
+SOURCE = pathlib.Path(sys.argv[2]).resolve()
+FAILURES = []
+
+INPUTS = {
+    "star2zep": SOURCE / "examples/bmr4974_ci2.str",
+    "tab2zep": SOURCE / "examples/ci2_table.tab",
+    "zep-prob": SOURCE / "lib/zep/SAMPLE/ci2_bmr4974.txt",
+    "zep-plot": SOURCE / "tests/data/golden/expected/ci2_bmr4974.report",
+    "zep-export": SOURCE / "tests/data/golden/expected/ci2_bmr4974.report",
+}
+
+
+def check(condition, what):
+    if not condition:
+        print("FAILED:", what)
+        FAILURES.append(what)
+
+
+for program, source in INPUTS.items():
+    for case in ["the input", "the input through a link", "standard input", "the model", "a reference table"]:
+        with tempfile.TemporaryDirectory() as tmp:
+            tmp = pathlib.Path(tmp)
+            lib = tmp / "lib"
+            shutil.copytree(SOURCE / "lib/zep", lib / "zep", ignore=shutil.ignore_patterns("SAMPLE"))
+            given = tmp / ("in" + source.suffix)
+            shutil.copy(source, given)
+            (tmp / "link").symlink_to(given.name)
+            argv, stdin = {
+                "the input": ([given, "-o", given], None),
+                "the input through a link": ([given, "-o", tmp / "link"], None),
+                "standard input": (["-", "-o", given], given),
+                "the model": ([given, "-o", lib / "zep/zep.model"], None),
+                "a reference table": ([given, "-o", lib / "zep/zep.cb"], None),
+            }[case]
+            target = pathlib.Path(argv[-1])
+            before = target.read_bytes()
+            files = sorted(str(p.relative_to(tmp)) for p in tmp.rglob("*"))
+            with open(stdin or os.devnull, "rb") as stream:
+                result = subprocess.run([str(BIN / program)] + [str(a) for a in argv], stdin=stream,
+                                        capture_output=True, env=dict(os.environ, VELDMARK_LIB=str(lib)),
+                                        cwd=tmp)
+            what = f"{program} ({case})"
+            check(result.returncode == 1, f"{what}: status {result.returncode}")
+            check(target.read_bytes() == before, f"{what}: the file was written over")
+            check(result.stderr.endswith(b"; choose another output file\n"), f"{what}: {result.stderr[-200:]!r}")
+            check(sorted(str(p.relative_to(tmp)) for p in tmp.rglob("*")) == files, f"{what}: files left behind")
+
+sys.exit(1 if FAILURES else 0)
