@@ -76,4 +76,12 @@ with tempfile.TemporaryDirectory() as tmp:
         for f in tmp.iterdir():
             f.unlink()
 
+# Help or a version that cannot be written is a failure, not a success.
+for program in list(INPUTS) + ["zep-batch"]:
+    for option in ["--help", "--version"]:
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([str(BIN / program), option], stdout=full, stderr=subprocess.PIPE)
+        check(result.returncode == 1 and result.stderr != b"", f"{program} {option} > /dev/full: "
+              f"status {result.returncode} {result.stderr!r}")
+
 sys.exit(1 if FAILURES else 0)
