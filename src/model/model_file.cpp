@@ -102,6 +102,9 @@ class Reader {
       // The whole token, a zero byte in it included, must be the number.
       if (end == t.c_str() || end != t.c_str() + t.size()) return fail(text("\"", escaped(t), "\" is not a number"));
       if (!std::isfinite(v)) return fail(text("\"", escaped(t), "\" is not a finite number"));
+      static_assert(MAX_MODEL_NUMBER == 1e6, "the message names the bound");
+      if (std::fabs(v) > MAX_MODEL_NUMBER)
+        return fail(text("\"", escaped(t), "\" is out of range (a model's numbers lie between -1e6 and 1e6)"));
       out[i] = v;
     }
     return true;

@@ -107,6 +107,28 @@ TEST(ProbCli, BadModelFiles) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind(c.start, 0), 0u) << r.err;
   }
+  // Finite numbers beyond any fitted model (every helix weight 1e308):
+  // refused, where they once made the scores infinite and the output
+  // "-2147483.-648" after seconds of counting.
+  std::string huge;
+  int line = 0, bias = 0;
+  for (std::size_t start = 0; start < good.size(); line++) {
+    std::size_t end = good.find('\n', start);
+    std::string row = good.substr(start, end - start);
+    std::size_t first = row.find(' ');
+    bool weightRow = bias > 0 && row.rfind("weights ", 0) != 0 && row != "end";
+    if (row.rfind("bias ", 0) == 0 && bias == 0) bias = line + 1, weightRow = true;
+    if (weightRow) row = row.substr(0, first) + " 1e308" + row.substr(row.find(' ', first + 1));
+    huge += row + "\n";
+    start = end + 1;
+  }
+  write_file(dir + "/huge.model", huge);
+  RunResult r = run_prob({"data.txt", "--model", "huge.model", "--format", "json"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "zep-prob: huge.model:" + std::to_string(bias) +
+                       ": \"1e308\" is out of range (a model's numbers lie between -1e6 and 1e6)\n");
+
   // A library directory without zep.model.
   mkdir((dir + "/lib").c_str(), 0777);
   mkdir((dir + "/lib/zep").c_str(), 0777);
@@ -115,7 +137,7 @@ TEST(ProbCli, BadModelFiles) {
   options.args = {"data.txt"};
   options.cwd = dir;
   options.lib = dir + "/lib";
-  RunResult r = run_zep(options);
+  r = run_zep(options);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "zep-prob: " + dir + "/lib/zep/zep.model: cannot read the model: No such file or directory\n");
   // The repository's library holds the model.
