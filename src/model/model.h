@@ -105,6 +105,11 @@ bool read_protein_file(const char *path, Protein &p);
 // these bounds every score is finite, so no probability is NaN.
 constexpr double MAX_MODEL_NUMBER = 1e6;
 
+// The largest model file, in bytes: a hundred times the shipped one. A
+// longer file (or one that never ends, such as /dev/zero) is refused
+// once this much has been read.
+constexpr long MAX_MODEL_BYTES = 1 << 20;
+
 // The model file. read_model returns false with `error` set to
 // "FILE:LINE: problem" for a file that is cut short, holds a missing or
 // non-finite number, a number beyond MAX_MODEL_NUMBER, a scale or clip

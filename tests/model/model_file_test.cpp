@@ -109,6 +109,37 @@ TEST(ModelFile, NumbersAtTheLimitsStillGiveProbabilities) {
   }
 }
 
+// A model file is read up to MAX_MODEL_BYTES and no further: a file that
+// never ends (/dev/zero, a line without end) cannot take the memory.
+TEST(ModelFile, LargestModelFile) {
+  ASSERT_EQ(model::MAX_MODEL_BYTES, 1048576);
+  std::string good = model_test::model_text(sample_model());
+  // One long provenance line before the model, to exactly the largest size.
+  std::string padded = "#" + std::string(model::MAX_MODEL_BYTES - good.size() - 2, 'x') + "\n" + good;
+  ASSERT_EQ(padded.size(), static_cast<std::size_t>(model::MAX_MODEL_BYTES));
+  model::Model m;
+  std::string error;
+  EXPECT_TRUE(read_text(padded, m, error)) << error;
+
+  const std::string tooLarge = ": the file is larger than a model file may be (1048576 bytes)";
+  int endLine = 1 + line_of(good, "end");
+  struct Case {
+    const char *name;
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"one byte more", padded + "\n", "zep.model:" + std::to_string(endLine + 1) + tooLarge},
+      {"one byte more before the end", "#" + padded, "zep.model:" + std::to_string(endLine) + tooLarge},
+      {"a line that does not end", "# " + std::string(3 << 20, 'x'), "zep.model:1" + tooLarge},
+      {"zero bytes", std::string(3 << 20, '\0'), "zep.model:1" + tooLarge},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(read_text(c.text, m, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST(ModelFile, DamagedFilesAreRefusedWithFileAndLine) {
   std::string good = model_test::model_text(sample_model());
   int version = line_of(good, "zep-prob-model");

@@ -6,6 +6,17 @@
 #include "prob_test_util.h"
 #include "support/error_text.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEP_MEMORY_MEASURABLE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEP_MEMORY_MEASURABLE 0
+#endif
+#endif
+#ifndef ZEP_MEMORY_MEASURABLE
+#define ZEP_MEMORY_MEASURABLE 1
+#endif
+
 namespace {
 
 const std::string MODEL = ZEP_SOURCE_DIR "/lib/zep/zep.model";
@@ -143,6 +154,23 @@ TEST(ProbCli, BadModelFiles) {
   // The repository's library holds the model.
   options.lib = ZEP_SOURCE_DIR "/lib";
   EXPECT_EQ(run_zep(options).status, 0);
+}
+
+// A model file that never ends is refused once the largest model file has
+// been read, in bounded memory (checked under a 1 GB address-space limit,
+// except under the address sanitizer, which reserves more than that).
+TEST(ProbCli, ModelFileThatNeverEnds) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/data.txt", GOOD);
+  std::string limit = ZEP_MEMORY_MEASURABLE ? "ulimit -v 1000000; " : "";
+  RunOptions options;
+  options.program = "/bin/sh";
+  options.args = {"-c", limit + "exec \"$0\" \"$@\"", ZEP_PROB_BINARY, "data.txt", "--model", "/dev/zero"};
+  options.cwd = dir;
+  RunResult r = run_zep(options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "zep-prob: /dev/zero:1: the file is larger than a model file may be (1048576 bytes)\n");
 }
 
 // The output replaces a file only as a whole, and never the data file, the
