@@ -81,7 +81,7 @@ class Reader {
 
   bool fail(const std::string &problem) {
     // An empty file has no line 0: its problem is on line 1.
-    error_ = text(path_, ":", std::to_string(number_ > 0 ? number_ : 1), ": ", problem);
+    error_ = text(io::shown(path_), ":", std::to_string(number_ > 0 ? number_ : 1), ": ", problem);
     return false;
   }
 

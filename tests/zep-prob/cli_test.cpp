@@ -173,6 +173,58 @@ TEST(ProbCli, ModelFileThatNeverEnds) {
   EXPECT_EQ(r.err, "zep-prob: /dev/zero:1: the file is larger than a model file may be (1048576 bytes)\n");
 }
 
+// Names from the command line and text from the model file reach the
+// terminal escaped, as in every program of the family.
+TEST(ProbCli, InputTextInMessagesIsEscaped) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/d\x1b[31m.txt", GOOD);
+  write_file(dir + "/e\x1b]0;x\x07.model", "");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"n\x1b[2J.txt", "--model", MODEL}, "zep-prob: n\\x1b[2J.txt: cannot open: No such file or directory\n"},
+      {{"\xff\xc2\x9b.txt", "--model", MODEL},
+       "zep-prob: \\xff\\xc2\\x9b.txt: cannot open: No such file or directory\n"},
+      {{"d\x1b[31m.txt", "--model", "n\x1b[2J.model"},
+       "zep-prob: n\\x1b[2J.model: cannot read the model: No such file or directory\n"},
+      {{"d\x1b[31m.txt", "--model", "e\x1b]0;x\x07.model"}, "zep-prob: e\\x1b]0;x\\x07.model:1: the file is empty\n"},
+      {{"d\x1b[31m.txt", "--model", MODEL, "-o", "d\x1b[31m.txt"},
+       "zep-prob: d\\x1b[31m.txt: is the data file; choose another output\n"},
+      {{"d\x1b[31m.txt", "--model", MODEL, "-o", "n\x1b[2J/out.tsv"},
+       "zep-prob: n\\x1b[2J/out.tsv: cannot write: No such file or directory\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.err);
+    RunResult r = run_prob(c.args, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// The JSON is valid whatever bytes the names and the model's provenance
+// hold: quotes, backslashes and control characters escaped, bytes that are
+// not UTF-8 replaced by U+FFFD, one for each byte.
+TEST(ProbCli, JsonStringsAreValidForAnyName) {
+  std::string dir = make_temp_dir();
+  const std::string name =
+      "a\"b\\c\x1b"
+      "d\x7f\xc3\xa9\xff\xc0\xaf\xed\xa0\x80\xf0\x9f\x99\x82\xf5\x80\x80.txt";
+  const std::string json =
+      "\"a\\\"b\\\\c\\u001bd\\u007f\xc3\xa9\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\xf0\x9f\x99\x82"
+      "\\ufffd\\ufffd\\ufffd.txt\"";
+  write_file(dir + "/" + name, GOOD);
+  std::string model = read_file(MODEL);
+  write_file(dir + "/" + name + ".model", "# caf\xe9 \xe2\x82\n" + model);
+  RunResult r = run_prob({name, "--model", name + ".model", "--format", "json"}, dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("\n  \"data\": " + json + ",\n"), std::string::npos) << r.out.substr(0, 200);
+  EXPECT_NE(r.out.find("\n    \"file\": " + json.substr(0, json.size() - 1) + ".model\",\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\n      \"caf\\ufffd \\ufffd\\ufffd\",\n"), std::string::npos);
+}
+
 // The output replaces a file only as a whole, and never the data file, the
 // model or a reference table.
 TEST(ProbCli, OutputRule) {
