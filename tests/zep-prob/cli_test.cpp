@@ -173,6 +173,32 @@ TEST(ProbCli, ModelFileThatNeverEnds) {
   EXPECT_EQ(r.err, "zep-prob: /dev/zero:1: the file is larger than a model file may be (1048576 bytes)\n");
 }
 
+// A data path of any length the system takes: the whole path in the JSON;
+// zep's reader, whose messages hold 255 bytes of a name, shows its end.
+TEST(ProbCli, LongDataPaths) {
+  std::string dir = make_temp_dir();
+  std::string path;
+  for (char c : {'a', 'b', 'c'}) {
+    path += std::string(100, c) + "/";
+    mkdir((dir + "/" + path).c_str(), 0777);
+  }
+  write_file(dir + "/" + path + "data.txt", GOOD);
+  write_file(dir + "/" + path + "empty.txt", "# RES CA CB\n");
+  write_file(dir + "/data.txt", GOOD);
+  ASSERT_EQ(path.size() + 8, 311u);
+  RunResult r = run_prob({path + "data.txt", "--model", MODEL}, dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, run_prob({"data.txt", "--model", MODEL}, dir).out);
+  RunResult json = run_prob({path + "data.txt", "--model", MODEL, "--format", "json"}, dir);
+  EXPECT_NE(json.out.find("\"data\": \"" + path + "data.txt\",\n"), std::string::npos);
+  RunResult empty = run_prob({path + "empty.txt", "--model", MODEL}, dir);
+  EXPECT_EQ(empty.status, 1);
+  std::string full = path + "empty.txt";
+  std::string shown = "..." + full.substr(full.size() - 252);
+  EXPECT_EQ(empty.err, general_error("read_data", shown + " has no residue lines"));
+}
+
 // Names from the command line and text from the model file reach the
 // terminal escaped, as in every program of the family.
 TEST(ProbCli, InputTextInMessagesIsEscaped) {
