@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fit.h"
+#include "io/message_text.h"
 #include "io/output_file.h"
 #include "model/model.h"
 
@@ -26,14 +27,25 @@ constexpr int MIN_CENTER_VALUES = 10;  // fewer coil shifts of a kind: a wider p
 
 struct Entry {
   std::string name, group;
+  std::string dataPath, dsspPath;
   model::Protein protein;
   std::vector<int> label;              // per residue: model::State, or -1 without coordinates
   std::vector<model::Protein> copies;  // with a whole column taken out (--missing-copies)
 };
 
+const char USAGE[] =
+    "Usage: zep-train LIST -o MODEL [--kinds one-hot|propensity] [--lambda L] [--missing-copies]\n"
+    "                 [--note TEXT]...\n";
+
+// Input text (names, lines of the list) in messages goes through io::shown.
 [[noreturn]] void fail(const std::string &message) {
   std::fprintf(stderr, "zep-train: %s\n", message.c_str());
   std::exit(1);
+}
+
+[[noreturn]] void usage_error(const std::string &problem) {
+  std::fprintf(stderr, "zep-train: %s\n%s", problem.c_str(), USAGE);
+  std::exit(2);
 }
 
 std::vector<std::string> split_tabs(const std::string &line) {
@@ -57,14 +69,15 @@ bool read_line(std::FILE *f, std::string &line) {
 // dssp.txt: "bmrb_num aa auth_num pdb_num ss8 ss3"; ss3 "?" = no coordinates.
 std::map<int, int> read_dssp(const std::string &path) {
   std::FILE *f = std::fopen(path.c_str(), "r");
-  if (f == nullptr) fail(path + ": cannot open: " + std::strerror(errno));
+  if (f == nullptr) fail(io::shown(path) + ": cannot open: " + std::strerror(errno));
   std::map<int, int> out;
   std::string line;
   while (read_line(f, line)) {
     if (line.empty() || line[0] == '#') continue;
     int num;
     char ss3[8];
-    if (std::sscanf(line.c_str(), "%d %*s %*s %*s %*s %7s", &num, ss3) != 2) fail(path + ": bad line: " + line);
+    if (std::sscanf(line.c_str(), "%d %*s %*s %*s %*s %7s", &num, ss3) != 2)
+      fail(io::shown(path) + ": bad line: " + io::shown(line));
     const char *at = std::strchr(model::STATE_LETTERS, ss3[0]);
     if (ss3[0] != '\0' && ss3[1] == '\0' && at != nullptr) out[num] = static_cast<int>(at - model::STATE_LETTERS);
   }
@@ -74,15 +87,17 @@ std::map<int, int> read_dssp(const std::string &path) {
 
 std::vector<Entry> read_list(const char *path, bool missingCopies) {
   std::FILE *f = std::fopen(path, "r");
-  if (f == nullptr) fail(std::string(path) + ": cannot open: " + std::strerror(errno));
+  if (f == nullptr) fail(io::shown(path) + ": cannot open: " + std::strerror(errno));
   std::vector<Entry> entries;
   std::string line;
   while (read_line(f, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> cols = split_tabs(line);
-    if (cols.size() != 4) fail(std::string(path) + ": a line needs name, group, data file and dssp file: " + line);
-    Entry e{cols[0], cols[1], {}, {}, {}};
-    if (!model::read_protein_file(cols[2].c_str(), e.protein)) fail(cols[2] + ": cannot open: " + std::strerror(errno));
+    if (cols.size() != 4)
+      fail(io::shown(path) + ": a line needs name, group, data file and dssp file: " + io::shown(line));
+    Entry e{cols[0], cols[1], cols[2], cols[3], {}, {}, {}};
+    if (!model::read_protein_file(cols[2].c_str(), e.protein))
+      fail(io::shown(cols[2]) + ": cannot open: " + std::strerror(errno));
     std::map<int, int> dssp = read_dssp(cols[3]);
     for (const model::Residue &r : e.protein.residues) {
       auto found = dssp.find(r.number);
@@ -99,7 +114,7 @@ std::vector<Entry> read_list(const char *path, bool missingCopies) {
     entries.push_back(std::move(e));
   }
   std::fclose(f);
-  if (entries.empty()) fail(std::string(path) + ": no proteins");
+  if (entries.empty()) fail(io::shown(path) + ": no proteins");
   return entries;
 }
 
@@ -230,20 +245,25 @@ Options parse(int argc, char **argv) {
       o.output = argv[++i];
     } else if (a == "--kinds" && hasValue) {
       std::string v = argv[++i];
-      if (v != "one-hot" && v != "propensity") fail("--kinds: one-hot or propensity");
+      if (v != "one-hot" && v != "propensity") usage_error("--kinds: one-hot or propensity");
       o.kinds = v == "one-hot" ? model::KINDS_ONE_HOT : model::KINDS_PROPENSITY;
     } else if (a == "--lambda" && hasValue) {
-      o.lambda = std::atof(argv[++i]);
+      const char *v = argv[++i];
+      char *end = nullptr;
+      o.lambda = std::strtod(v, &end);
+      if (end == v || *end != '\0' || !std::isfinite(o.lambda) || !(o.lambda > 0.0))
+        usage_error("--lambda: '" + io::shown(v) + "' is not a positive finite number");
     } else if (a == "--missing-copies") {
       o.missingCopies = true;
     } else if (a == "--note" && hasValue) {
-      o.notes.push_back(argv[++i]);
+      // Each note is one "#" line of the model file.
+      if (std::strchr(argv[++i], '\n') != nullptr)
+        usage_error("--note: a note is one line; '" + io::shown(argv[i]) + "' holds a line break");
+      o.notes.push_back(argv[i]);
     } else if (a[0] != '-' && o.list == nullptr) {
       o.list = argv[i];
     } else {
-      std::fprintf(stderr,
-                   "Usage: zep-train LIST -o MODEL [--kinds one-hot|propensity] [--lambda L] [--missing-copies]\n"
-                   "                 [--note TEXT]...\n");
+      std::fputs(USAGE, stderr);
       std::exit(2);
     }
   }
@@ -254,11 +274,45 @@ Options parse(int argc, char **argv) {
   return o;
 }
 
+// The model must replace none of the files it is fitted from.
+void check_output(const Options &o, const std::vector<Entry> &entries) {
+  const std::string shown = io::shown(o.output);
+  if (io::same_file(o.output, o.list)) fail(shown + ": is the list; choose another output");
+  for (const Entry &e : entries) {
+    if (io::same_file(o.output, e.dataPath.c_str()))
+      fail(shown + ": is a data file of the list; choose another output");
+    if (io::same_file(o.output, e.dsspPath.c_str()))
+      fail(shown + ": is a DSSP file of the list; choose another output");
+  }
+}
+
+// Writes the model, once it is sure that zep-prob reads it back.
+void write_checked(const Options &o, const model::Model &m) {
+  char *buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE *text = open_memstream(&buffer, &size);
+  if (text == nullptr) fail(std::string("cannot write the model: ") + std::strerror(errno));
+  model::write_model(text, m);
+  std::fclose(text);
+  std::FILE *back = fmemopen(buffer, size, "r");
+  model::Model read;
+  std::string error;
+  bool readsBack = back != nullptr && model::read_model(back, o.output, read, error);
+  if (back != nullptr) std::fclose(back);
+  if (!readsBack) fail("not written, since zep-prob would refuse it: " + error);
+  std::FILE *out = io::open_output(o.output);
+  if (out == nullptr) fail(io::shown(o.output) + ": cannot write: " + std::strerror(errno));
+  std::fwrite(buffer, 1, size, out);
+  std::free(buffer);
+  if (!io::close_output(out)) fail(io::shown(o.output) + ": cannot write: " + std::strerror(errno));
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   Options o = parse(argc, argv);
   std::vector<Entry> entries = read_list(o.list, o.missingCopies);
+  check_output(o, entries);
   std::vector<const Entry *> all;
   int labelled = 0;
   for (const Entry &e : entries) {
@@ -285,9 +339,6 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "zep-train: weights %d: L2 strength %g %s\n", set->nuclei, lambda, table.c_str());
   }
 
-  std::FILE *out = io::open_output(o.output);
-  if (out == nullptr) fail(std::string(o.output) + ": cannot write: " + std::strerror(errno));
-  model::write_model(out, m);
-  if (!io::close_output(out)) fail(std::string(o.output) + ": cannot write: " + std::strerror(errno));
+  write_checked(o, m);
   return 0;
 }

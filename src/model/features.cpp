@@ -4,6 +4,7 @@
 // Neighbours are found by residue number, not by line, so a gap in the
 // numbering is a missing neighbour rather than a false one.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -55,15 +56,17 @@ bool shift_counts(const Residue &r, int nucleus) {
 }
 
 void inputs_of(const Model &m, const Protein &p, int i, int nuclei, double *out) {
-  int base = p.residues[i].number;
+  // In a wider type: the numbers at the ends of int's range are not
+  // neighbours of each other.
+  const long long base = p.residues[i].number;
   int n = 0;
   const Residue *window[2 * WINDOW + 1];
   for (int d = -WINDOW; d <= WINDOW; d++) {
     const Residue *r = nullptr;
     if (d == 0) {
       r = &p.residues[i];
-    } else {
-      auto found = p.byNumber.find(base + d);
+    } else if (const long long number = base + d; number >= INT_MIN && number <= INT_MAX) {
+      auto found = p.byNumber.find(static_cast<int>(number));
       if (found != p.byNumber.end()) r = &p.residues[found->second];
     }
     window[d + WINDOW] = r;

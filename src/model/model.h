@@ -79,7 +79,8 @@ std::vector<std::vector<double>> probabilities(const Model &m, const Protein &p)
 const WeightSet &weight_set_for(const Model &m, const Protein &p);
 
 // Probabilities in thousandths that sum to exactly 1000, each within one
-// thousandth of the unrounded value (largest remainders get the rest).
+// thousandth of the unrounded value (largest remainders get the rest). A
+// value that is not a probability counts as 0 (NaN, negative) or 1.
 void round_to_thousandths(const double p[NUM_STATES], int out[NUM_STATES]);
 
 // The most probable letters (states) under the minimum helix and strand
@@ -99,9 +100,20 @@ void read_protein(Protein &p);
 // errno set when it cannot be opened.
 bool read_protein_file(const char *path, Protein &p);
 
+// The largest magnitude of any number in a model file. A fitted model's
+// numbers are far smaller (centers under 200 ppm, weights under 10); with
+// these bounds every score is finite, so no probability is NaN.
+constexpr double MAX_MODEL_NUMBER = 1e6;
+
+// The largest model file, in bytes: a hundred times the shipped one. A
+// longer file (or one that never ends, such as /dev/zero) is refused
+// once this much has been read.
+constexpr long MAX_MODEL_BYTES = 1 << 20;
+
 // The model file. read_model returns false with `error` set to
 // "FILE:LINE: problem" for a file that is cut short, holds a missing or
-// non-finite number or a layout this program does not know.
+// non-finite number, a number beyond MAX_MODEL_NUMBER, a scale or clip
+// that is not positive, or a layout this program does not know.
 bool read_model(std::FILE *in, const char *path, Model &m, std::string &error);
 void write_model(std::FILE *out, const Model &m);
 

@@ -48,12 +48,18 @@ class Reader {
  public:
   Reader(std::FILE *in, const char *path, std::string &error) : in_(in), path_(path), error_(error) {}
 
-  // The next line's tokens; false at the end of the file.
+  // The next line's tokens; false at the end of the file, and also, with
+  // the problem set and stopped() true, past the largest model file.
   bool next() {
     std::string line;
     int c;
     bool any = false;
     while ((c = std::getc(in_)) != EOF) {
+      if (++bytes_ > MAX_MODEL_BYTES) {
+        number_++;
+        stopped_ = true;
+        return fail("the file is larger than a model file may be (" + std::to_string(MAX_MODEL_BYTES) + " bytes)");
+      }
       any = true;
       if (c == '\n') break;
       line += static_cast<char>(c);
@@ -75,14 +81,14 @@ class Reader {
 
   bool fail(const std::string &problem) {
     // An empty file has no line 0: its problem is on line 1.
-    error_ = text(path_, ":", std::to_string(number_ > 0 ? number_ : 1), ": ", problem);
+    error_ = text(io::shown(path_), ":", std::to_string(number_ > 0 ? number_ : 1), ": ", problem);
     return false;
   }
 
   // The next line, which must exist; `what` names what was expected.
   bool expect_line(const char *what) {
     if (next()) return true;
-    return fail(text("the file ends where ", what, " should follow"));
+    return stopped_ ? false : fail(text("the file ends where ", what, " should follow"));
   }
 
   // The current line: `label` (one or two words), then exactly `count`
@@ -102,6 +108,9 @@ class Reader {
       // The whole token, a zero byte in it included, must be the number.
       if (end == t.c_str() || end != t.c_str() + t.size()) return fail(text("\"", escaped(t), "\" is not a number"));
       if (!std::isfinite(v)) return fail(text("\"", escaped(t), "\" is not a finite number"));
+      static_assert(MAX_MODEL_NUMBER == 1e6, "the message names the bound");
+      if (std::fabs(v) > MAX_MODEL_NUMBER)
+        return fail(text("\"", escaped(t), "\" is out of range (a model's numbers lie between -1e6 and 1e6)"));
       out[i] = v;
     }
     return true;
@@ -110,6 +119,7 @@ class Reader {
   std::string first() const { return tokens_.empty() ? std::string() : tokens_[0]; }
   const std::vector<std::string> &tokens() const { return tokens_; }
   bool is_comment() const { return isComment_; }
+  bool stopped() const { return stopped_; }
   const std::string &comment() const { return comment_; }
 
  private:
@@ -117,6 +127,8 @@ class Reader {
   const char *path_;
   std::string &error_;
   int number_ = 0;
+  long bytes_ = 0;
+  bool stopped_ = false;
   std::vector<std::string> tokens_;
   std::string comment_;
   bool isComment_ = false;
@@ -145,7 +157,7 @@ bool read_weights(Reader &r, Model &m, WeightSet &set, int nuclei) {
 bool read_model(std::FILE *in, const char *path, Model &m, std::string &error) {
   m = Model();
   Reader r(in, path, error);
-  if (!r.next()) return r.fail("the file is empty");
+  if (!r.next()) return r.stopped() ? false : r.fail("the file is empty");
   while (r.is_comment()) {
     m.provenance.push_back(r.comment());
     if (!r.expect_line("\"zep-prob-model\"")) return false;
@@ -185,7 +197,7 @@ bool read_model(std::FILE *in, const char *path, Model &m, std::string &error) {
   if (r.tokens().size() != 1 || r.first() != "end")
     return r.fail(text("expected \"end\", found \"", escaped(r.first()), "\""));
   if (r.next()) return r.fail("text after the \"end\" line");
-  return true;
+  return !r.stopped();
 }
 
 void write_model(std::FILE *out, const Model &m) {

@@ -37,19 +37,21 @@ void round_to_thousandths(const double p[NUM_STATES], int out[NUM_STATES]) {
   double rest[NUM_STATES];
   int total = 0;
   for (int s = 0; s < NUM_STATES; s++) {
-    double scaled = p[s] * 1000.0;
+    // NaN fails both comparisons: it counts as 0, never reaching the cast.
+    double scaled = p[s] * 1000.0 >= 0.0 ? std::min(p[s] * 1000.0, 1000.0) : 0.0;
     out[s] = static_cast<int>(std::floor(scaled));
     rest[s] = scaled - out[s];
     total += out[s];
   }
   // Hand the missing thousandths to the largest remainders, the earlier
-  // state first on a tie, so equal inputs always round alike.
+  // state first on a tie, so equal inputs always round alike. (A row of
+  // probabilities misses at most 2; a row of zeros goes round in turn.)
   while (total < 1000) {
     int best = 0;
     for (int s = 1; s < NUM_STATES; s++)
       if (rest[s] > rest[best]) best = s;
     out[best]++;
-    rest[best] = -1.0;
+    rest[best] -= 1.0;
     total++;
   }
 }

@@ -1,7 +1,6 @@
 // The residues of one data file, read through zep's own reader so that
 // zep-prob and zep accept the same files with the same messages. The reader
 // fills zep's process-wide tables; this copies what the model needs.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +9,24 @@
 #include "model/model.h"
 
 namespace model {
+
+namespace {
+
+// The name in zep's reader's messages: its buffer holds 255 bytes, so a
+// longer path shows as "..." and its end, from the start of a character.
+void set_reader_name(const char *name) {
+  constexpr std::size_t room = sizeof inFname - 1;
+  std::size_t length = std::strlen(name);
+  if (length <= room) {
+    std::strcpy(inFname, name);
+    return;
+  }
+  const char *tail = name + length - (room - 3);
+  while ((static_cast<unsigned char>(*tail) & 0xc0) == 0x80) tail++;
+  std::snprintf(inFname, sizeof inFname, "...%s", tail);
+}
+
+}  // namespace
 
 void read_protein(Protein &p) {
   read_data();
@@ -38,14 +55,10 @@ void read_protein(Protein &p) {
 
 bool read_protein_file(const char *path, Protein &p) {
   bool fromStdin = std::strcmp(path, "-") == 0;
-  const char *name = fromStdin ? "standard input" : path;
-  if (std::strlen(name) >= sizeof inFname) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  std::strcpy(inFname, name);
-  infp = fromStdin ? stdin : std::fopen(path, "r");
-  if (infp == nullptr) return false;
+  std::FILE *in = fromStdin ? stdin : std::fopen(path, "r");
+  if (in == nullptr) return false;
+  set_reader_name(fromStdin ? "standard input" : path);
+  infp = in;
   read_protein(p);
   if (!fromStdin) std::fclose(infp);
   infp = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "io/message_text.h"
 #include "io/output_file.h"
 #include "model/model.h"
 #include "zep-prob/output.h"
@@ -43,7 +44,7 @@ const cli::Program kProgram{"zep-prob",
                             {{"--output", 'o', true}, {"--format", 0, true, {"tsv", "json"}}, {"--model", 0, true}}};
 
 [[noreturn]] void fail(const std::string &name, const std::string &problem) {
-  std::fprintf(stderr, "zep-prob: %s: %s\n", name.c_str(), problem.c_str());
+  std::fprintf(stderr, "zep-prob: %s: %s\n", io::shown(name).c_str(), problem.c_str());
   std::exit(1);
 }
 

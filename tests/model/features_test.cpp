@@ -42,6 +42,19 @@ TEST(Inputs, NeighboursByNumberNotByLine) {
   EXPECT_EQ(x["+2.absent"], 1.0);
 }
 
+// The numbers at the ends of the int range are not neighbours of each
+// other: the window does not wrap round.
+TEST(Inputs, NoNeighboursAcrossTheEndsOfTheNumbers) {
+  const int top = 2147483647, bottom = -2147483647 - 1;
+  model::Protein p = protein({top - 1, top, bottom, bottom + 1});
+  auto atTop = named_inputs(neutral_model(), p, 1, 4);
+  EXPECT_EQ(atTop["-1.absent"], 0.0);
+  for (const char *after : {"+1.absent", "+2.absent", "+3.absent"}) EXPECT_EQ(atTop[after], 1.0) << after;
+  auto atBottom = named_inputs(neutral_model(), p, 2, 4);
+  EXPECT_EQ(atBottom["+1.absent"], 0.0);
+  for (const char *before : {"-1.absent", "-2.absent", "-3.absent"}) EXPECT_EQ(atBottom[before], 1.0) << before;
+}
+
 TEST(Inputs, SecondaryShiftsAreCenteredScaledAndClipped) {
   model::Model m = neutral_model();
   m.center[0][model::NUC_CA] = 52.0;  // alanine

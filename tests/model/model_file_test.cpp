@@ -88,12 +88,66 @@ TEST(ModelFile, TheShippedModelReads) {
   EXPECT_FALSE(m.provenance.empty());
 }
 
+// The largest numbers a model may hold read, and even then every score is
+// finite: the probabilities are numbers that sum to 1.
+TEST(ModelFile, NumbersAtTheLimitsStillGiveProbabilities) {
+  model::Model m = sample_model();
+  m.clip = 1e6;
+  for (double &s : m.scale) s = 1e-300;  // every secondary shift clipped to +-1e6
+  for (model::WeightSet *set : {&m.four, &m.six})
+    for (std::size_t i = 0; i < set->weights.size(); i++) set->weights[i] = i % 3 == 0 ? 1e6 : i % 3 == 1 ? -1e6 : 0;
+  model::Model back;
+  std::string error;
+  ASSERT_TRUE(read_text(model_test::model_text(m), back, error)) << error;
+  EXPECT_EQ(back.four.weights[0], 1e6);
+  EXPECT_EQ(back.four.weights[1], -1e6);
+  model::Protein p = model_test::protein({1, 2, 3}, "AGK", 500.0);
+  p.residues[1].shift[model::NUC_CA] = -500.0;
+  for (const std::vector<double> &row : model::probabilities(back, p)) {
+    for (double v : row) EXPECT_TRUE(v >= 0.0 && v <= 1.0) << v;
+    EXPECT_NEAR(row[0] + row[1] + row[2], 1.0, 1e-12);
+  }
+}
+
+// A model file is read up to MAX_MODEL_BYTES and no further: a file that
+// never ends (/dev/zero, a line without end) cannot take the memory.
+TEST(ModelFile, LargestModelFile) {
+  ASSERT_EQ(model::MAX_MODEL_BYTES, 1048576);
+  std::string good = model_test::model_text(sample_model());
+  // One long provenance line before the model, to exactly the largest size.
+  std::string padded = "#" + std::string(model::MAX_MODEL_BYTES - good.size() - 2, 'x') + "\n" + good;
+  ASSERT_EQ(padded.size(), static_cast<std::size_t>(model::MAX_MODEL_BYTES));
+  model::Model m;
+  std::string error;
+  EXPECT_TRUE(read_text(padded, m, error)) << error;
+
+  const std::string tooLarge = ": the file is larger than a model file may be (1048576 bytes)";
+  int endLine = 1 + line_of(good, "end");
+  struct Case {
+    const char *name;
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"one byte more", padded + "\n", "zep.model:" + std::to_string(endLine + 1) + tooLarge},
+      {"one byte more before the end", "#" + padded, "zep.model:" + std::to_string(endLine) + tooLarge},
+      {"a line that does not end", "# " + std::string(3 << 20, 'x'), "zep.model:1" + tooLarge},
+      {"zero bytes", std::string(3 << 20, '\0'), "zep.model:1" + tooLarge},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(read_text(c.text, m, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST(ModelFile, DamagedFilesAreRefusedWithFileAndLine) {
   std::string good = model_test::model_text(sample_model());
   int version = line_of(good, "zep-prob-model");
   int scale = line_of(good, "scale");
   int centerG = line_of(good, "center G");
   int weights4 = line_of(good, "weights 4");
+  int clip = line_of(good, "clip");
+  int bias = line_of(good, "bias");
   int lastRow = line_of(good, "end") - 1;
   int lines = line_of(good, "end");
   std::string cut = good.substr(0, good.find("kind.K") + 10);  // "kind.K 0.0", no line end
@@ -139,6 +193,24 @@ TEST(ModelFile, DamagedFilesAreRefusedWithFileAndLine) {
        "zep.model:" + std::to_string(line_of(good, "kind.K")) + ": \"kind.K\" needs 3 numbers, found 1"},
       {"text after the end", good + "end\n",
        "zep.model:" + std::to_string(lines + 1) + ": text after the \"end\" line"},
+      // Finite numbers that no fitted model holds: their scores would
+      // overflow to infinity and the probabilities to NaN.
+      {"a huge bias", with_line(good, bias, "bias 1e308 0 0"),
+       "zep.model:" + std::to_string(bias) +
+           ": \"1e308\" is out of range (a model's numbers lie between -1e6 and 1e6)"},
+      {"a huge negative weight", with_line(good, weights4 + 2, "HA-3 0 -1000000.5 0"),
+       "zep.model:" + std::to_string(weights4 + 2) +
+           ": \"-1000000.5\" is out of range (a model's numbers lie between -1e6 and 1e6)"},
+      {"a huge center", with_line(good, centerG, "center G 1 2 3 4 5 1e7"),
+       "zep.model:" + std::to_string(centerG) +
+           ": \"1e7\" is out of range (a model's numbers lie between -1e6 and 1e6)"},
+      {"a huge clip", with_line(good, clip, "clip 1e300"),
+       "zep.model:" + std::to_string(clip) +
+           ": \"1e300\" is out of range (a model's numbers lie between -1e6 and 1e6)"},
+      {"a negative clip", with_line(good, clip, "clip -4"),
+       "zep.model:" + std::to_string(clip) + ": the clip must be positive"},
+      {"a huge scale", with_line(good, scale, "scale 0.3 1 1 1 1 2e6"),
+       "zep.model:" + std::to_string(scale) + ": \"2e6\" is out of range (a model's numbers lie between -1e6 and 1e6)"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -111,6 +111,30 @@ TEST(Rounding, ThousandthsSumToOne) {
   }
 }
 
+// A value that is not a probability (NaN, infinite, negative) never reaches
+// the integer conversion: it counts as 0 or 1, and the row still sums to
+// 1000 at once.
+TEST(Rounding, ValuesThatAreNotProbabilities) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    double p[3];
+    int expected[3];
+  } cases[] = {
+      {{nan, nan, nan}, {334, 333, 333}},
+      {{nan, 0.25, 0.75}, {0, 250, 750}},
+      {{inf, 0.0, 0.0}, {1000, 0, 0}},
+      {{-inf, -0.5, 1.0}, {0, 0, 1000}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::vector<double>(c.p, c.p + 3)));
+    int got[3];
+    model::round_to_thousandths(c.p, got);
+    EXPECT_EQ(got[0], c.expected[0]);
+    EXPECT_EQ(got[1], c.expected[1]);
+    EXPECT_EQ(got[2], c.expected[2]);
+  }
+}
+
 TEST(Probabilities, SoftmaxOfTheWeightSetThatFits) {
   model::Model m = model_test::neutral_model();
   m.four.weights[0] = std::log(2.0);  // bias: helix twice as likely

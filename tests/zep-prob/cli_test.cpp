@@ -6,6 +6,17 @@
 #include "prob_test_util.h"
 #include "support/error_text.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEP_MEMORY_MEASURABLE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEP_MEMORY_MEASURABLE 0
+#endif
+#endif
+#ifndef ZEP_MEMORY_MEASURABLE
+#define ZEP_MEMORY_MEASURABLE 1
+#endif
+
 namespace {
 
 const std::string MODEL = ZEP_SOURCE_DIR "/lib/zep/zep.model";
@@ -107,6 +118,28 @@ TEST(ProbCli, BadModelFiles) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind(c.start, 0), 0u) << r.err;
   }
+  // Finite numbers beyond any fitted model (every helix weight 1e308):
+  // refused, where they once made the scores infinite and the output
+  // "-2147483.-648" after seconds of counting.
+  std::string huge;
+  int line = 0, bias = 0;
+  for (std::size_t start = 0; start < good.size(); line++) {
+    std::size_t end = good.find('\n', start);
+    std::string row = good.substr(start, end - start);
+    std::size_t first = row.find(' ');
+    bool weightRow = bias > 0 && row.rfind("weights ", 0) != 0 && row != "end";
+    if (row.rfind("bias ", 0) == 0 && bias == 0) bias = line + 1, weightRow = true;
+    if (weightRow) row = row.substr(0, first) + " 1e308" + row.substr(row.find(' ', first + 1));
+    huge += row + "\n";
+    start = end + 1;
+  }
+  write_file(dir + "/huge.model", huge);
+  RunResult r = run_prob({"data.txt", "--model", "huge.model", "--format", "json"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "zep-prob: huge.model:" + std::to_string(bias) +
+                       ": \"1e308\" is out of range (a model's numbers lie between -1e6 and 1e6)\n");
+
   // A library directory without zep.model.
   mkdir((dir + "/lib").c_str(), 0777);
   mkdir((dir + "/lib/zep").c_str(), 0777);
@@ -115,12 +148,107 @@ TEST(ProbCli, BadModelFiles) {
   options.args = {"data.txt"};
   options.cwd = dir;
   options.lib = dir + "/lib";
-  RunResult r = run_zep(options);
+  r = run_zep(options);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "zep-prob: " + dir + "/lib/zep/zep.model: cannot read the model: No such file or directory\n");
   // The repository's library holds the model.
   options.lib = ZEP_SOURCE_DIR "/lib";
   EXPECT_EQ(run_zep(options).status, 0);
+}
+
+// A model file that never ends is refused once the largest model file has
+// been read, in bounded memory (checked under a 1 GB address-space limit,
+// except under the address sanitizer, which reserves more than that).
+TEST(ProbCli, ModelFileThatNeverEnds) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/data.txt", GOOD);
+  std::string limit = ZEP_MEMORY_MEASURABLE ? "ulimit -v 1000000; " : "";
+  RunOptions options;
+  options.program = "/bin/sh";
+  options.args = {"-c", limit + "exec \"$0\" \"$@\"", ZEP_PROB_BINARY, "data.txt", "--model", "/dev/zero"};
+  options.cwd = dir;
+  RunResult r = run_zep(options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "zep-prob: /dev/zero:1: the file is larger than a model file may be (1048576 bytes)\n");
+}
+
+// A data path of any length the system takes: the whole path in the JSON;
+// zep's reader, whose messages hold 255 bytes of a name, shows its end.
+TEST(ProbCli, LongDataPaths) {
+  std::string dir = make_temp_dir();
+  std::string path;
+  for (char c : {'a', 'b', 'c'}) {
+    path += std::string(100, c) + "/";
+    mkdir((dir + "/" + path).c_str(), 0777);
+  }
+  write_file(dir + "/" + path + "data.txt", GOOD);
+  write_file(dir + "/" + path + "empty.txt", "# RES CA CB\n");
+  write_file(dir + "/data.txt", GOOD);
+  ASSERT_EQ(path.size() + 8, 311u);
+  RunResult r = run_prob({path + "data.txt", "--model", MODEL}, dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, run_prob({"data.txt", "--model", MODEL}, dir).out);
+  RunResult json = run_prob({path + "data.txt", "--model", MODEL, "--format", "json"}, dir);
+  EXPECT_NE(json.out.find("\"data\": \"" + path + "data.txt\",\n"), std::string::npos);
+  RunResult empty = run_prob({path + "empty.txt", "--model", MODEL}, dir);
+  EXPECT_EQ(empty.status, 1);
+  std::string full = path + "empty.txt";
+  std::string shown = "..." + full.substr(full.size() - 252);
+  EXPECT_EQ(empty.err, general_error("read_data", shown + " has no residue lines"));
+}
+
+// Names from the command line and text from the model file reach the
+// terminal escaped, as in every program of the family.
+TEST(ProbCli, InputTextInMessagesIsEscaped) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/d\x1b[31m.txt", GOOD);
+  write_file(dir + "/e\x1b]0;x\x07.model", "");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"n\x1b[2J.txt", "--model", MODEL}, "zep-prob: n\\x1b[2J.txt: cannot open: No such file or directory\n"},
+      {{"\xff\xc2\x9b.txt", "--model", MODEL},
+       "zep-prob: \\xff\\xc2\\x9b.txt: cannot open: No such file or directory\n"},
+      {{"d\x1b[31m.txt", "--model", "n\x1b[2J.model"},
+       "zep-prob: n\\x1b[2J.model: cannot read the model: No such file or directory\n"},
+      {{"d\x1b[31m.txt", "--model", "e\x1b]0;x\x07.model"}, "zep-prob: e\\x1b]0;x\\x07.model:1: the file is empty\n"},
+      {{"d\x1b[31m.txt", "--model", MODEL, "-o", "d\x1b[31m.txt"},
+       "zep-prob: d\\x1b[31m.txt: is the data file; choose another output\n"},
+      {{"d\x1b[31m.txt", "--model", MODEL, "-o", "n\x1b[2J/out.tsv"},
+       "zep-prob: n\\x1b[2J/out.tsv: cannot write: No such file or directory\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.err);
+    RunResult r = run_prob(c.args, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// The JSON is valid whatever bytes the names and the model's provenance
+// hold: quotes, backslashes and control characters escaped, bytes that are
+// not UTF-8 replaced by U+FFFD, one for each byte.
+TEST(ProbCli, JsonStringsAreValidForAnyName) {
+  std::string dir = make_temp_dir();
+  const std::string name =
+      "a\"b\\c\x1b"
+      "d\x7f\xc3\xa9\xff\xc0\xaf\xed\xa0\x80\xf0\x9f\x99\x82\xf5\x80\x80.txt";
+  const std::string json =
+      "\"a\\\"b\\\\c\\u001bd\\u007f\xc3\xa9\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\xf0\x9f\x99\x82"
+      "\\ufffd\\ufffd\\ufffd.txt\"";
+  write_file(dir + "/" + name, GOOD);
+  std::string model = read_file(MODEL);
+  write_file(dir + "/" + name + ".model", "# caf\xe9 \xe2\x82\n" + model);
+  RunResult r = run_prob({name, "--model", name + ".model", "--format", "json"}, dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("\n  \"data\": " + json + ",\n"), std::string::npos) << r.out.substr(0, 200);
+  EXPECT_NE(r.out.find("\n    \"file\": " + json.substr(0, json.size() - 1) + ".model\",\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\n      \"caf\\ufffd \\ufffd\\ufffd\",\n"), std::string::npos);
 }
 
 // The output replaces a file only as a whole, and never the data file, the
