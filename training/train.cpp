@@ -276,14 +276,12 @@ Options parse(int argc, char **argv) {
 
 // The model must replace none of the files it is fitted from.
 void check_output(const Options &o, const std::vector<Entry> &entries) {
-  const std::string shown = io::shown(o.output);
-  if (io::same_file(o.output, o.list)) fail(shown + ": is the list; choose another output");
+  io::protect(o.list, "the list");
   for (const Entry &e : entries) {
-    if (io::same_file(o.output, e.dataPath.c_str()))
-      fail(shown + ": is a data file of the list; choose another output");
-    if (io::same_file(o.output, e.dsspPath.c_str()))
-      fail(shown + ": is a DSSP file of the list; choose another output");
+    io::protect(e.dataPath, "a data file of the list");
+    io::protect(e.dsspPath, "a DSSP file of the list");
   }
+  if (const std::string refused = io::refusal(o.output); !refused.empty()) fail(io::shown(o.output) + ": " + refused);
 }
 
 // Writes the model, once it is sure that zep-prob reads it back.

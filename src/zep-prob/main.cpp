@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "io/library.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
 #include "model/model.h"
@@ -48,21 +49,6 @@ const cli::Program kProgram{"zep-prob",
   std::exit(1);
 }
 
-std::string library_dir() {
-  const char *lib = std::getenv("VELDMARK_LIB");
-  return std::string(lib != nullptr ? lib : "./lib") + "/zep";
-}
-
-// The output must be neither the data file nor a file of the library.
-void check_output(const std::string &data, const std::string &output, const std::string &modelPath) {
-  const char *out = output.c_str();
-  if (data != "-" && io::same_file(out, data.c_str())) fail(output, "is the data file; choose another output");
-  if (io::same_file(out, modelPath.c_str())) fail(output, "is the model file; choose another output");
-  for (const char *table : {"zep.ha", "zep.ca", "zep.co", "zep.cb"})
-    if (io::same_file(out, (library_dir() + "/" + table).c_str()))
-      fail(output, "is a reference table; choose another output");
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -71,7 +57,11 @@ int main(int argc, char **argv) {
   const std::string format = args.value("--format", "tsv");
   const std::string data = args.input, output = args.value("--output"), modelOption = args.value("--model");
 
-  std::string modelPath = modelOption.empty() ? library_dir() + "/zep.model" : modelOption;
+  std::string modelPath = modelOption.empty() ? io::library_dir() + "/zep.model" : modelOption;
+  // The output must be neither the data file, the model nor a file of the library.
+  io::protect(data, "the data file");
+  io::protect(modelPath, "the model file");
+  io::protect_library();
   model::Model m;
   std::FILE *modelFile = std::fopen(modelPath.c_str(), "r");
   if (modelFile == nullptr) fail(modelPath, std::string("cannot read the model: ") + std::strerror(errno));
@@ -84,7 +74,7 @@ int main(int argc, char **argv) {
   }
 
   bool toStdout = output.empty() || output == "-";
-  if (!toStdout) check_output(data, output, modelPath);
+  if (const std::string refused = io::refusal(output); !toStdout && !refused.empty()) fail(output, refused);
 
   // zep's reader: the same files, the same messages and status.
   std::string dataName = data == "-" ? "standard input" : data;

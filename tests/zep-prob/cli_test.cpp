@@ -216,7 +216,7 @@ TEST(ProbCli, InputTextInMessagesIsEscaped) {
        "zep-prob: n\\x1b[2J.model: cannot read the model: No such file or directory\n"},
       {{"d\x1b[31m.txt", "--model", "e\x1b]0;x\x07.model"}, "zep-prob: e\\x1b]0;x\\x07.model:1: the file is empty\n"},
       {{"d\x1b[31m.txt", "--model", MODEL, "-o", "d\x1b[31m.txt"},
-       "zep-prob: d\\x1b[31m.txt: is the data file; choose another output\n"},
+       "zep-prob: d\\x1b[31m.txt: is the data file; choose another output file\n"},
       {{"d\x1b[31m.txt", "--model", MODEL, "-o", "n\x1b[2J/out.tsv"},
        "zep-prob: n\\x1b[2J/out.tsv: cannot write: No such file or directory\n"},
   };
@@ -268,11 +268,11 @@ TEST(ProbCli, OutputRule) {
     std::string err;
   } cases[] = {
       {{"data.txt", "--model", "zep.model", "-o", "data.txt"},
-       "zep-prob: data.txt: is the data file; choose another output\n"},
+       "zep-prob: data.txt: is the data file; choose another output file\n"},
       {{"data.txt", "--model", "zep.model", "-o", "./zep.model"},
-       "zep-prob: ./zep.model: is the model file; choose another output\n"},
+       "zep-prob: ./zep.model: is the model file; choose another output file\n"},
       {{"data.txt", "--model", "zep.model", "-o", ZEP_SOURCE_DIR "/lib/zep/zep.ca"},
-       "zep-prob: " ZEP_SOURCE_DIR "/lib/zep/zep.ca: is a reference table; choose another output\n"},
+       "zep-prob: " ZEP_SOURCE_DIR "/lib/zep/zep.ca: is a reference table; choose another output file\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.err);

@@ -84,9 +84,9 @@ TEST(TrainCli, OutputIsNotAnInput) {
   struct Case {
     std::string output, err;
   } cases[] = {
-      {"list.txt", "zep-train: list.txt: is the list; choose another output\n"},
-      {"./data.txt", "zep-train: ./data.txt: is a data file of the list; choose another output\n"},
-      {"dssp.txt", "zep-train: dssp.txt: is a DSSP file of the list; choose another output\n"},
+      {"list.txt", "zep-train: list.txt: is the list; choose another output file\n"},
+      {"./data.txt", "zep-train: ./data.txt: is a data file of the list; choose another output file\n"},
+      {"dssp.txt", "zep-train: dssp.txt: is a DSSP file of the list; choose another output file\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.output);
