@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "io/message_text.h"
+
 namespace {
 
 // The three probabilities, each after its label (TSV: a tab; JSON: a key).
@@ -16,44 +18,8 @@ void print_probabilities(std::FILE *out, const double p[model::NUM_STATES], cons
 const char *const TSV_LABELS[] = {"\t", "\t", "\t"};
 const char *const JSON_LABELS[] = {", \"p_helix\": ", ", \"p_strand\": ", ", \"p_coil\": "};
 
-// The length of the valid UTF-8 sequence that starts at s[i], or 0: no
-// overlong forms, surrogates or code points past U+10FFFF.
-std::size_t utf8_length(const std::string &s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = byte(i);
-  const std::size_t n = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  const unsigned char low = c == 0xe0 ? 0xa0 : c == 0xf0 ? 0x90 : 0x80;
-  const unsigned char high = c == 0xed ? 0x9f : c == 0xf4 ? 0x8f : 0xbf;
-  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < n; k++)
-    if ((byte(i + k) & 0xc0) != 0x80) return 0;
-  return n;
-}
-
-// A JSON string literal of arbitrary bytes (a file name, a provenance
-// line): quotes, backslashes and control characters escaped, and each byte
-// that is not part of valid UTF-8 replaced by U+FFFD, as zep-export does,
-// so that the document is valid JSON whatever the bytes.
-void json_string(std::FILE *out, const std::string &text) {
-  std::fputc('"', out);
-  for (std::size_t i = 0; i < text.size(); i++) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
-      std::fprintf(out, "\\%c", c);
-    } else if (c < 0x20 || c == 0x7f) {
-      std::fprintf(out, "\\u%04x", c);
-    } else if (c < 0x80) {
-      std::fputc(c, out);
-    } else if (const std::size_t n = utf8_length(text, i); n > 0) {
-      std::fwrite(text.data() + i, 1, n, out);
-      i += n - 1;
-    } else {
-      std::fputs("\\ufffd", out);
-    }
-  }
-  std::fputc('"', out);
-}
+// A JSON string literal of arbitrary bytes (a file name, a provenance line).
+void json_string(std::FILE *out, const std::string &text) { std::fputs(io::json_string(text).c_str(), out); }
 
 }  // namespace
 

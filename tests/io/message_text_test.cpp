@@ -42,3 +42,27 @@ TEST(MessageText, ExcerptCutsLongTextAndEscapes) {
 }
 
 }  // namespace
+
+namespace {
+
+// JSON strings of any bytes: valid UTF-8 stays, everything else is escaped
+// or replaced, so a parser never refuses the document.
+TEST(MessageText, JsonStringOfAnyBytes) {
+  struct Case {
+    std::string in, out;
+  } const cases[] = {
+      {"plain.txt", "\"plain.txt\""},
+      {"q\"b\\", "\"q\\\"b\\\\\""},
+      {"tab\tnl\nesc\x1b del\x7f", "\"tab\\u0009nl\\u000aesc\\u001b del\\u007f\""},
+      {std::string("nul\0", 4), "\"nul\\u0000\""},
+      {"caf\xc3\xa9 \xe2\x80\xa6", "\"caf\xc3\xa9 \xe2\x80\xa6\""},  // valid UTF-8 stays
+      {"latin1 \xe9t\xe9", "\"latin1 \\ufffdt\\ufffd\""},
+      {"cut \xc3", "\"cut \\ufffd\""},
+      {"overlong \xe0\x80\xaf", "\"overlong \\ufffd\\ufffd\\ufffd\""},
+      {"surrogate \xed\xa0\x80", "\"surrogate \\ufffd\\ufffd\\ufffd\""},
+      {"past U+10FFFF \xf5\x80\x80\x80", "\"past U+10FFFF \\ufffd\\ufffd\\ufffd\\ufffd\""},
+  };
+  for (const Case &c : cases) EXPECT_EQ(io::json_string(c.in), c.out) << c.out;
+}
+
+}  // namespace
