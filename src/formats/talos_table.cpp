@@ -8,6 +8,7 @@
 #include "formats/talos_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -97,7 +98,7 @@ char letter_of(std::string_view name) {
 struct Line {
   int number;  // line of the file
   int resid;
-  std::string_view name, atom;
+  std::string_view name, atom, shift_text;
   double shift;
 };
 
@@ -159,11 +160,38 @@ Parsed parse(std::string_view text) {
       if (!resid) throw TableError(at, "RESID '" + io::excerpt(f[col_resid]) + "' is not a whole number");
       const auto shift = shift_value(f[col_shift]);
       if (!shift) throw TableError(at, "SHIFT '" + io::excerpt(f[col_shift]) + "' is not a number");
-      p.shifts.push_back(Line{at, *resid, f[col_name], f[col_atom], *shift});
+      if (std::fabs(*shift) >= kShiftLimit)
+        throw TableError(at, "SHIFT '" + io::excerpt(f[col_shift]) + "' is out of range");
+      p.shifts.push_back(Line{at, *resid, f[col_name], f[col_atom], f[col_shift], *shift});
     }
   }
   if (!vars_line) throw TableError(0, "no VARS line: not an nmrPipe/TALOS shift table");
   return p;
+}
+
+// Puts the line's shift to the residue's atoms (code: ZEP's code of the
+// residue). Returns false when the atom was given before. A value that the
+// data file would show as 0.000, not assigned, is refused.
+bool put_shift(BackboneAtoms &atoms, char code, const Line &s) {
+  if (!atoms.put(s.atom, s.shift)) return false;
+  const Row row = atoms.row(s.resid, code);
+  const std::array<bool, kColumns> given = {code == 'G' ? atoms.ha || atoms.ha2 || atoms.ha3 : atoms.ha.has_value(),
+                                            atoms.ca.has_value(),
+                                            atoms.c.has_value(),
+                                            atoms.cb.has_value(),
+                                            atoms.n.has_value(),
+                                            atoms.h.has_value()};
+  for (int c = 0; c < kColumns; ++c) {
+    if (!given[c] || std::fabs(row.shift[c]) >= kSmallestShift) continue;
+    if (std::fabs(s.shift) < kSmallestShift)
+      throw TableError(s.number, "SHIFT '" + io::excerpt(s.shift_text) + "' of atom " + io::excerpt(s.atom) +
+                                     " would be written as 0.000, which zep reads as not assigned");
+    // Only glycine's alpha proton is made of two shifts.
+    throw TableError(s.number, "the HA of residue " + std::to_string(s.resid) +
+                                   ", the mean of HA2 and HA3, would be written as 0.000, which zep reads as not "
+                                   "assigned");
+  }
+  return true;
 }
 
 }  // namespace
@@ -224,7 +252,7 @@ Table read_talos(std::string_view text) {
                                      io::excerpt(expected) + "' " +
                                      (p.has_sequence ? std::string("in DATA SEQUENCE")
                                                      : "on line " + std::to_string(named_by[i]->number)));
-    if (!atoms[i].put(s.atom, s.shift) && !repeated++) first_repeated = s.number;
+    if (!put_shift(atoms[i], zep_code(letters[i]), s) && !repeated++) first_repeated = s.number;
   }
   if (repeated)
     t.notes.push_back(std::to_string(repeated) + " shift lines repeat an atom of their residue (the first at line " +

@@ -39,6 +39,13 @@ struct Table {
   std::vector<std::string> preamble;
 };
 
+// A shift of this many ppm or more, either way, is out of range: nothing in a
+// protein comes near it, and it would not fit the data file's columns.
+constexpr double kShiftLimit = 1e5;
+// A shift smaller in size than this is written as 0.000 (or -0.000), which
+// zep reads as not assigned; no backbone shift is that small.
+constexpr double kSmallestShift = 0.0005;
+
 // The whole data file: preamble, header line, one line per residue.
 // `source` names the input in the preamble.
 std::string format_zep(const Table &table, const std::string &source);

@@ -94,6 +94,9 @@ TEST(Tab2zepCli, MessagesAndExitStatus) {
       {"output twice", "- -o a -o b", "", 2, "tab2zep: option '--output' is given twice\n" + kUsageLine},
       {"unwritable output", "- -o /nonexistent/out.zep", table, 1,
        "tab2zep: /nonexistent/out.zep: cannot write: No such file or directory\n"},
+      {"shift out of range", "-", table + "2 G CA 1e300\n", 1, "tab2zep: <stdin>:4: SHIFT '1e300' is out of range\n"},
+      {"shift written as 0.000", "-", table + "2 G CA 0.0001\n", 1,
+       "tab2zep: <stdin>:4: SHIFT '0.0001' of atom CA would be written as 0.000, which zep reads as not assigned\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
