@@ -77,6 +77,12 @@ std::string format_zep(const Table &t, const std::string &source) {
 
 std::string preamble_text(const std::string &text, std::size_t max_chars) { return one_line(text, max_chars); }
 
+std::string too_many_residues(const Table &t) {
+  if (t.rows.size() <= kZepMaxResidues) return "";
+  return "the data file holds " + std::to_string(t.rows.size()) + " residues; zep reads at most " +
+         std::to_string(kZepMaxResidues) + " (written all the same)";
+}
+
 std::string format_zep_body(const Table &t) {
   std::string out = "# RES";
   for (int c = 0; c < kColumns; ++c)

@@ -45,6 +45,12 @@ constexpr double kShiftLimit = 1e5;
 // A shift smaller in size than this is written as 0.000 (or -0.000), which
 // zep reads as not assigned; no backbone shift is that small.
 constexpr double kSmallestShift = 0.0005;
+// ZEP reads at most this many residues from a data file.
+constexpr std::size_t kZepMaxResidues = 999;
+
+// The warning for a table with more rows than zep reads, without program or
+// file name; empty when zep reads them all.
+std::string too_many_residues(const Table &table);
 
 // The whole data file: preamble, header line, one line per residue.
 // `source` names the input in the preamble.

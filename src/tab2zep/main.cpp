@@ -53,6 +53,8 @@ int main(int argc, char **argv) {
     }
     const formats::Table table = formats::read_talos(text);
     for (const std::string &note : table.notes) std::fprintf(stderr, "tab2zep: %s: %s\n", name.c_str(), note.c_str());
+    if (const std::string warning = formats::too_many_residues(table); !warning.empty())
+      std::fprintf(stderr, "tab2zep: %s: %s\n", name.c_str(), warning.c_str());
     const std::string zep = formats::format_table(table, args.input == "-" ? "standard input" : args.input);
 
     if (!to_stdout && args.input != "-" && io::same_file(args.input.c_str(), output.c_str())) {

@@ -97,6 +97,9 @@ TEST(Tab2zepCli, MessagesAndExitStatus) {
       {"shift out of range", "-", table + "2 G CA 1e300\n", 1, "tab2zep: <stdin>:4: SHIFT '1e300' is out of range\n"},
       {"shift written as 0.000", "-", table + "2 G CA 0.0001\n", 1,
        "tab2zep: <stdin>:4: SHIFT '0.0001' of atom CA would be written as 0.000, which zep reads as not assigned\n"},
+      {"more residues than zep reads", "-", "DATA SEQUENCE " + std::string(998, 'A') + "\n" + table, 0,
+       "tab2zep: <stdin>: the data file holds 1000 residues; zep reads at most 999 (written all the same)\n"},
+      {"as many residues as zep reads", "-", "DATA SEQUENCE " + std::string(997, 'A') + "\n" + table, 0, ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
