@@ -57,6 +57,10 @@ std::string too_many_residues(const Table &table);
 std::string format_zep(const Table &table, const std::string &source);
 // The file from its header line on, for a writer with a preamble of its own.
 std::string format_zep_body(const Table &table);
+// The same appended to `out`, which grows at most once to take it.
+void append_zep_body(const Table &table, std::string &out);
+// Bytes enough for the body of the table, as a writer reserves them.
+std::size_t zep_body_capacity(const Table &table);
 // Free text as one preamble line: white space runs become one space, long
 // words are cut to what zep reads, the whole is cut after `max_chars`.
 std::string preamble_text(const std::string &text, std::size_t max_chars = 160);

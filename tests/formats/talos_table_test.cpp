@@ -87,6 +87,13 @@ TEST(TalosTable, SaysWhatItDidThatTheUserShouldKnow) {
   EXPECT_NE(twice.notes[0].find("(the first at line 4)"), std::string::npos);
 }
 
+// Shift lines for residues 1 to `count`, one CA each.
+std::string many_residues(int count) {
+  std::string lines;
+  for (int n = 1; n <= count; ++n) lines += std::to_string(n) + " A CA 52\n";
+  return lines;
+}
+
 TEST(TalosTable, TakesWhatIsJustWithinTheLimits) {
   const std::string vars = "VARS RESID RESNAME ATOMNAME SHIFT\n";
   struct Case {
@@ -99,6 +106,9 @@ TEST(TalosTable, TakesWhatIsJustWithinTheLimits) {
       {"the smallest shift that is not written as 0.000", "DATA SEQUENCE A\n" + vars + "1 A CA 52\n1 A HN 0.0005\n", 1},
       {"a zero shift of an atom zep skips", "DATA SEQUENCE A\n" + vars + "1 A CA 52\n1 A HG 0\n", 1},
       {"a zero shift of a glycine proton that is not HA", "DATA SEQUENCE A\n" + vars + "1 A CA 52\n1 A HA2 0\n", 1},
+      {"a sequence as long as the longest chain",
+       "DATA SEQUENCE " + std::string(40000, 'A') + "\n" + vars + "1 A CA 52\n", 40000},
+      {"shift lines for as many residues", vars + many_residues(40000), 40000},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,6 +170,14 @@ TEST(TalosTable, RefusesBadInputWithLineAndProblem) {
       {"glycine alpha protons whose mean is zero",
        "DATA SEQUENCE G\n" + vars + "1 G CA 45\n1 G HA2 -3.9\n1 G HA3 3.9\n", 5,
        "the HA of residue 1, the mean of HA2 and HA3, would be written as 0.000, which zep reads as not assigned"},
+      {"a sequence longer than any chain", "DATA SEQUENCE " + std::string(40001, 'A') + "\n" + vars + "1 A CA 52\n", 1,
+       "DATA SEQUENCE holds more than 40000 residues; no protein chain is that long"},
+      {"sequence lines that add up to too many",
+       "DATA SEQUENCE " + std::string(30000, 'A') + "\nREMARK\nDATA SEQUENCE " + std::string(10000, 'G') + " A\n" +
+           vars + "1 A CA 52\n",
+       3, "DATA SEQUENCE holds more than 40000 residues; no protein chain is that long"},
+      {"shift lines that name too many residues", vars + many_residues(40001), 40002,
+       "the shift lines name more than 40000 residues; no protein chain is that long"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
