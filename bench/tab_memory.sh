@@ -6,13 +6,14 @@
 #   remarks    50 MB of short REMARK lines
 #   shifts     50 MB of short shift lines, all for one residue
 #   fields     20 MB: one DATA SEQUENCE line of single letters
-#   numbers    a table without DATA SEQUENCE whose shift lines number 40,000
-#              residues (the largest chain tab2zep takes)
-#   chain      DATA SEQUENCE of 40,000 letters (the largest chain), no more
+#   numbers    a table without DATA SEQUENCE whose short shift lines number
+#              40,000 residues (the longest chain tab2zep takes), one line a
+#              residue, the atoms in turn so that every column is written
+#   chain      DATA SEQUENCE of 40,000 letters (the longest chain) and one shift
 #   zero       /dev/zero (endless; stopped after 20 s or at 3 GB of address
 #              space, whichever comes first, to spare the machine)
 # Each line gives the shape, the input size, tab2zep's exit status, the
-# peak and the peak over the input size.
+# peak, the peak over the input size and the wall time.
 # Usage: bench/tab_memory.sh [TAB2ZEP]   (without one, builds build-bench in Release)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,29 +38,30 @@ repeat() {
     for (n = 0; n + length(text) + length(sep) <= bytes; n += length(text) + length(sep)) print text sep
   }'
 }
-awk 'BEGIN {
-  for (n = 0; n < 10000000; n += 50) {
-    line = "DATA SEQUENCE"
-    for (b = 0; b < 5; b++) line = line " ACDEFGHIKL"
-    print line
-  }
-  print "'"$vars"'"
-  print "1 A CA 52.1"
-}' >"$work/sequence"
+# sequence_table LETTERS: DATA SEQUENCE lines of LETTERS letters in blocks
+# of ten, five blocks a line, then VARS and one shift.
+sequence_table() {
+  awk -v letters="$1" -v vars="$vars" 'BEGIN {
+    for (n = 0; n < letters; n += 50) {
+      line = "DATA SEQUENCE"
+      for (b = 0; b < 5; b++) line = line " ACDEFGHIKL"
+      print line
+    }
+    print vars
+    print "1 A CA 52.1"
+  }'
+}
+sequence_table 10000000 >"$work/sequence"
 repeat '' 50000000 '\n' >"$work/blank"
 { repeat 'REMARK x' 50000000 '\n'; echo 'DATA SEQUENCE A'; echo "$vars"; echo '1 A CA 52.1'; } >"$work/remarks"
 { echo 'DATA SEQUENCE A'; echo "$vars"; repeat '1 A CA 52.1' 50000000 '\n'; } >"$work/shifts"
 { printf 'DATA SEQUENCE'; repeat ' A' 20000000 ''; echo; } >"$work/fields"
-awk 'BEGIN { print "'"$vars"'"; for (n = 1; n <= 40000; n++) print n, "A CA 52.1" }' >"$work/numbers"
-awk 'BEGIN {
-  for (n = 0; n < 40000; n += 50) {
-    line = "DATA SEQUENCE"
-    for (b = 0; b < 5; b++) line = line " ACDEFGHIKL"
-    print line
-  }
-  print "'"$vars"'"
-  print "1 A CA 52.1"
-}' >"$work/chain"
+awk -v vars="$vars" 'BEGIN {
+  split("HA CA C CB N H", atom, " ")
+  print vars
+  for (n = 1; n <= 40000; n++) print n, "A", atom[n % 6 + 1], 1
+}' >"$work/numbers"
+sequence_table 40000 >"$work/chain"
 
 printf '%-9s %10s %6s %10s %8s %8s\n' shape bytes status peak_kB peak/in seconds
 for shape in sequence blank remarks shifts fields numbers chain zero; do
