@@ -3,6 +3,7 @@
 // data file, and writes that file with the data-file writer.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,10 +23,20 @@ class TableError : public std::runtime_error {
   int line_;
 };
 
+// The largest table read, in bytes. Real tables are at most a few hundred KB
+// (about 150 KB for 1000 residues); a table of the longest chain taken with
+// some twenty atoms a residue, at 40 bytes a line, still fits.
+constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
+// The longest chain taken, in residues: no protein chain is that long (the
+// longest known has about 36,000).
+constexpr std::size_t kMaxChainResidues = 40000;
+
 // One row per residue of DATA SEQUENCE from DATA FIRST_RESID on (or, without
 // a sequence, per residue that has a shift line), with HA, CA, CO, CB, N and
-// H. REMARK lines go to the preamble; what the user should know but does not
-// stop the conversion goes to notes. Throws TableError.
+// H. REMARK lines go to the preamble as one text, a line per remark; what the
+// user should know but does not stop the conversion goes to notes. Throws
+// TableError. Besides the rows, the reader keeps about a hundred bytes a
+// residue and the remarks: nothing per line.
 Table read_talos(std::string_view text);
 
 // ZEP's code for a one-letter code of a table: the standard upper-case

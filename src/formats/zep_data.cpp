@@ -10,6 +10,7 @@
 // token, so the free text from the entry (title, names) is put on one line and cut to fit.
 #include "formats/zep_data.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -77,8 +78,28 @@ std::string format_zep(const Table &t, const std::string &source) {
 
 std::string preamble_text(const std::string &text, std::size_t max_chars) { return one_line(text, max_chars); }
 
+std::string too_many_residues(const Table &t) {
+  if (t.rows.size() <= kZepMaxResidues) return "";
+  return "the data file holds " + std::to_string(t.rows.size()) + " residues; zep reads at most " +
+         std::to_string(kZepMaxResidues) + " (written all the same)";
+}
+
 std::string format_zep_body(const Table &t) {
-  std::string out = "# RES";
+  std::string out;
+  append_zep_body(t, out);
+  return out;
+}
+
+std::size_t zep_body_capacity(const Table &t) {
+  // A row is "%5d %c" and " %8.3f" a column, longer only for a number
+  // wider than its field.
+  const std::size_t columns = static_cast<std::size_t>(std::count(t.present.begin(), t.present.end(), true));
+  return 6 + 3 * columns + t.rows.size() * (8 + 9 * columns);
+}
+
+void append_zep_body(const Table &t, std::string &out) {
+  out.reserve(out.size() + zep_body_capacity(t));
+  out += "# RES";
   for (int c = 0; c < kColumns; ++c)
     if (t.present[c]) out += std::string(" ") + kColumnName[c];
   out += "\n";
@@ -94,7 +115,6 @@ std::string format_zep_body(const Table &t) {
     }
     out += "\n";
   }
-  return out;
 }
 
 }  // namespace formats

@@ -39,11 +39,28 @@ struct Table {
   std::vector<std::string> preamble;
 };
 
+// A shift of this many ppm or more, either way, is out of range: nothing in a
+// protein comes near it, and it would not fit the data file's columns.
+constexpr double kShiftLimit = 1e5;
+// A shift smaller in size than this is written as 0.000 (or -0.000), which
+// zep reads as not assigned; no backbone shift is that small.
+constexpr double kSmallestShift = 0.0005;
+// ZEP reads at most this many residues from a data file.
+constexpr std::size_t kZepMaxResidues = 999;
+
+// The warning for a table with more rows than zep reads, without program or
+// file name; empty when zep reads them all.
+std::string too_many_residues(const Table &table);
+
 // The whole data file: preamble, header line, one line per residue.
 // `source` names the input in the preamble.
 std::string format_zep(const Table &table, const std::string &source);
 // The file from its header line on, for a writer with a preamble of its own.
 std::string format_zep_body(const Table &table);
+// The same appended to `out`, which grows at most once to take it.
+void append_zep_body(const Table &table, std::string &out);
+// Bytes enough for the body of the table, as a writer reserves them.
+std::size_t zep_body_capacity(const Table &table);
 // Free text as one preamble line: white space runs become one space, long
 // words are cut to what zep reads, the whole is cut after `max_chars`.
 std::string preamble_text(const std::string &text, std::size_t max_chars = 160);

@@ -54,9 +54,6 @@ const cli::Program kProgram{"star2zep",
                              {"--author-numbering", 0, false},
                              {"--reref", 0, false}}};
 
-// ZEP reads at most this many residues from a data file.
-constexpr std::size_t kZepMaxResidues = 999;
-
 // Every message and note may carry text of the entry, or a file name.
 void say(const std::string &message) { std::fprintf(stderr, "star2zep: %s\n", io::shown(message).c_str()); }
 
@@ -85,9 +82,7 @@ int main(int argc, char **argv) {
     Table table = convert(entry, choice);
     if (args.given("--reref")) rereference(table);
     for (const std::string &note : table.notes) say(entry.file + ": " + note);
-    if (table.rows.size() > kZepMaxResidues)
-      say(entry.file + ": the data file holds " + std::to_string(table.rows.size()) + " residues; zep reads at most " +
-          std::to_string(kZepMaxResidues) + " (written all the same)");
+    if (const std::string warning = too_many_residues(table); !warning.empty()) say(entry.file + ": " + warning);
     const std::string text = format_zep(table, entry.file);
     if (!io::write_whole_file(output, text)) {
       const std::string where = output.empty() || output == "-" ? "standard output" : output;

@@ -46,13 +46,25 @@ int main(int argc, char **argv) {
   const bool to_stdout = output.empty() || output == "-";
   const std::string out_name = to_stdout ? "standard output" : io::shown(output);
   try {
+    // Room for the largest table at once: it costs only the pages the
+    // table fills, where a string that grows leaves its old copies behind.
     std::string text;
-    if (!io::read_whole_file(args.input, text)) {
-      std::fprintf(stderr, "tab2zep: %s: cannot read: %s\n", name.c_str(), io::read_failure(errno).c_str());
+    text.reserve(formats::kMaxTableBytes);
+    if (!io::read_whole_file(args.input, text, formats::kMaxTableBytes)) {
+      if (errno == EFBIG)
+        std::fprintf(stderr,
+                     "tab2zep: %s: larger than %zu MiB, more than tab2zep reads (a table of 1000 residues is about "
+                     "150 KB)\n",
+                     name.c_str(), formats::kMaxTableBytes >> 20);
+      else
+        std::fprintf(stderr, "tab2zep: %s: cannot read: %s\n", name.c_str(), io::read_failure(errno).c_str());
       return 1;
     }
     const formats::Table table = formats::read_talos(text);
+    std::string().swap(text);  // the table holds nothing of it: room for the data file
     for (const std::string &note : table.notes) std::fprintf(stderr, "tab2zep: %s: %s\n", name.c_str(), note.c_str());
+    if (const std::string warning = formats::too_many_residues(table); !warning.empty())
+      std::fprintf(stderr, "tab2zep: %s: %s\n", name.c_str(), warning.c_str());
     const std::string zep = formats::format_table(table, args.input == "-" ? "standard input" : args.input);
 
     if (!to_stdout && args.input != "-" && io::same_file(args.input.c_str(), output.c_str())) {

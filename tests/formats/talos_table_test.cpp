@@ -87,6 +87,37 @@ TEST(TalosTable, SaysWhatItDidThatTheUserShouldKnow) {
   EXPECT_NE(twice.notes[0].find("(the first at line 4)"), std::string::npos);
 }
 
+// Shift lines for residues 1 to `count`, one CA each.
+std::string many_residues(int count) {
+  std::string lines;
+  for (int n = 1; n <= count; ++n) lines += std::to_string(n) + " A CA 52\n";
+  return lines;
+}
+
+TEST(TalosTable, TakesWhatIsJustWithinTheLimits) {
+  const std::string vars = "VARS RESID RESNAME ATOMNAME SHIFT\n";
+  struct Case {
+    const char *name;
+    std::string text;
+    std::size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {"shifts just under the range", "DATA SEQUENCE AA\n" + vars + "1 A CA 99999.999\n2 A CA -99999.999\n", 2},
+      {"the smallest shift that is not written as 0.000", "DATA SEQUENCE A\n" + vars + "1 A CA 52\n1 A HN 0.0005\n", 1},
+      {"a zero shift of an atom zep skips", "DATA SEQUENCE A\n" + vars + "1 A CA 52\n1 A HG 0\n", 1},
+      {"a zero shift of a glycine proton that is not HA", "DATA SEQUENCE A\n" + vars + "1 A CA 52\n1 A HA2 0\n", 1},
+      {"a sequence as long as the longest chain",
+       "DATA SEQUENCE " + std::string(40000, 'A') + "\n" + vars + "1 A CA 52\n", 40000},
+      {"shift lines for as many residues", vars + many_residues(40000), 40000},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    formats::Table t;
+    ASSERT_NO_THROW(t = formats::read_talos(c.text));
+    EXPECT_EQ(t.rows.size(), c.rows);
+  }
+}
+
 TEST(TalosTable, RefusesBadInputWithLineAndProblem) {
   struct Case {
     const char *name;
@@ -127,6 +158,26 @@ TEST(TalosTable, RefusesBadInputWithLineAndProblem) {
       {"only N and H", "DATA SEQUENCE A\n" + vars + "1 A N 120\n1 A HN 8\n", 0,
        "the table holds no HA, CA, C or CB shift"},
       {"no shift lines", "DATA SEQUENCE A\n" + vars, 0, "the table holds no HA, CA, C or CB shift"},
+      {"shift too large to write", "DATA SEQUENCE A\n" + vars + "1 A CA 1e300\n", 3, "SHIFT '1e300' is out of range"},
+      {"large negative shift", "DATA SEQUENCE A\n" + vars + "1 A CA -99999999\n", 3,
+       "SHIFT '-99999999' is out of range"},
+      {"out of range in an atom zep skips", "DATA SEQUENCE A\n" + vars + "1 A CA 52\n1 A HB2 100000\n", 4,
+       "SHIFT '100000' is out of range"},
+      {"a shift of zero", "DATA SEQUENCE A\n" + vars + "1 A CA 52\n1 A CB 0\n", 4,
+       "SHIFT '0' of atom CB would be written as 0.000, which zep reads as not assigned"},
+      {"a shift that rounds to zero", "DATA SEQUENCE A\n" + vars + "1 A CA 52\n1 A HN -0.0004\n", 4,
+       "SHIFT '-0.0004' of atom HN would be written as 0.000, which zep reads as not assigned"},
+      {"glycine alpha protons whose mean is zero",
+       "DATA SEQUENCE G\n" + vars + "1 G CA 45\n1 G HA2 -3.9\n1 G HA3 3.9\n", 5,
+       "the HA of residue 1, the mean of HA2 and HA3, would be written as 0.000, which zep reads as not assigned"},
+      {"a sequence longer than any chain", "DATA SEQUENCE " + std::string(40001, 'A') + "\n" + vars + "1 A CA 52\n", 1,
+       "DATA SEQUENCE holds more than 40000 residues; no protein chain is that long"},
+      {"sequence lines that add up to too many",
+       "DATA SEQUENCE " + std::string(30000, 'A') + "\nREMARK\nDATA SEQUENCE " + std::string(10000, 'G') + " A\n" +
+           vars + "1 A CA 52\n",
+       3, "DATA SEQUENCE holds more than 40000 residues; no protein chain is that long"},
+      {"shift lines that name too many residues", vars + many_residues(40001), 40002,
+       "the shift lines name more than 40000 residues; no protein chain is that long"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,16 @@ TEST(Tab2zepCli, MessagesAndExitStatus) {
       {"output twice", "- -o a -o b", "", 2, "tab2zep: option '--output' is given twice\n" + kUsageLine},
       {"unwritable output", "- -o /nonexistent/out.zep", table, 1,
        "tab2zep: /nonexistent/out.zep: cannot write: No such file or directory\n"},
+      {"shift out of range", "-", table + "2 G CA 1e300\n", 1, "tab2zep: <stdin>:4: SHIFT '1e300' is out of range\n"},
+      {"shift written as 0.000", "-", table + "2 G CA 0.0001\n", 1,
+       "tab2zep: <stdin>:4: SHIFT '0.0001' of atom CA would be written as 0.000, which zep reads as not assigned\n"},
+      {"sequence longer than any chain", "-", "DATA SEQUENCE " + std::string(40001, 'A') + "\n" + table, 1,
+       "tab2zep: <stdin>:1: DATA SEQUENCE holds more than 40000 residues; no protein chain is that long\n"},
+      {"endless input", "/dev/zero", "", 1,
+       "tab2zep: /dev/zero: larger than 64 MiB, more than tab2zep reads (a table of 1000 residues is about 150 KB)\n"},
+      {"more residues than zep reads", "-", "DATA SEQUENCE " + std::string(998, 'A') + "\n" + table, 0,
+       "tab2zep: <stdin>: the data file holds 1000 residues; zep reads at most 999 (written all the same)\n"},
+      {"as many residues as zep reads", "-", "DATA SEQUENCE " + std::string(997, 'A') + "\n" + table, 0, ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,6 +112,23 @@ TEST(Tab2zepCli, MessagesAndExitStatus) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, c.err);
   }
+}
+
+// A file of exactly 64 MiB is read (and refused for what it holds); one
+// byte more is refused for its size before it is read whole.
+TEST(Tab2zepCli, ReadsAtMost64MiB) {
+  const fs::path big = fs::path(::testing::TempDir()) / ("tab2zep_big_" + std::to_string(getpid()) + ".tab");
+  std::ofstream(big) << "VARS";
+  fs::resize_file(big, std::uintmax_t{64} << 20);
+  Outcome r = run(big.string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("tab2zep: " + big.string() + ":1: ", 0), 0u) << r.err;
+  fs::resize_file(big, (std::uintmax_t{64} << 20) + 1);
+  r = run(big.string());
+  fs::remove(big);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tab2zep: " + big.string() +
+                       ": larger than 64 MiB, more than tab2zep reads (a table of 1000 residues is about 150 KB)\n");
 }
 
 TEST(Tab2zepCli, HelpAndVersion) {
