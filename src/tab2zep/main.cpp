@@ -12,6 +12,7 @@
 #include "cli/command_line.h"
 #include "formats/talos_table.h"
 #include "io/input_file.h"
+#include "io/library.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
 
@@ -42,6 +43,8 @@ int main(int argc, char **argv) {
   cli::Arguments args;
   if (const int status = cli::parse(kProgram, argc, argv, args); status >= 0) return status;
   const std::string output = args.value("--output");
+  io::protect(args.input, "the table itself");
+  io::protect_library();
   const std::string name = args.input == "-" ? "<stdin>" : io::shown(args.input);
   const bool to_stdout = output.empty() || output == "-";
   const std::string out_name = to_stdout ? "standard output" : io::shown(output);
@@ -67,8 +70,8 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "tab2zep: %s: %s\n", name.c_str(), warning.c_str());
     const std::string zep = formats::format_table(table, args.input == "-" ? "standard input" : args.input);
 
-    if (!to_stdout && args.input != "-" && io::same_file(args.input.c_str(), output.c_str())) {
-      std::fprintf(stderr, "tab2zep: %s: is the table itself; choose another output file\n", out_name.c_str());
+    if (const std::string refused = io::refusal(output); !to_stdout && !refused.empty()) {
+      std::fprintf(stderr, "tab2zep: %s: %s\n", out_name.c_str(), refused.c_str());
       return 1;
     }
     if (!io::write_whole_file(output, zep)) {
