@@ -39,9 +39,12 @@ void check_rows(const RefEntry table[NUM_AA_CODES], const char *path) {
   }
 }
 
+// A residue with a shift of this nucleus is compared with its code's band,
+// so it needs the row. One whose shift is 0.0 (not assigned) never reads
+// it: glycine has no C-beta, and a CB table need not give it a row.
 void check_residues_have_rows(const ShiftRecord residues[], const bool rowRead[NUM_AA_CODES], const char *path) {
   for (int k = 0; k < numData; k++) {
-    if (rowRead[residues[k].aa]) continue;
+    if (residues[k].shift == 0.0 || rowRead[residues[k].aa]) continue;
     char message[400];
     snprintf(message, sizeof message, "no row for residue code %c in %s", AA_LETTERS[residues[k].aa], path);
     ERROR(0, "read_table", message);

@@ -8,9 +8,10 @@ library"), the -f flag, and the file names to type on the command line.
 Most cases are runs that end with a report: 0 to 4 of HA/CA/CO/CB in any
 order, extra columns, preambles, 1 to 999 residues with helix-, strand- and
 coil-like stretches, values near, far from and exactly on the band edges,
-missing values (0.0 in many spellings) and the number forms scanf accepts.
-A few cases end in an error (bad amino-acid code, bad data line, too many
-residues, a bad table row).
+missing values (0.0 in many spellings; a glycine's CB mostly) and the number
+forms scanf accepts. Some generated libraries have no glycine row in the CB
+table. A few cases end in an error (bad amino-acid code, bad data line, too
+many residues, a bad table row).
 
 Run as a script to write one case into a directory:
     gen_inputs.py SEED OUTDIR [--lib DIR]
@@ -374,6 +375,11 @@ def make_data(rng, case, bands):
                                             b"+", b"n", b"inx", b"."]))
                     notes.append("glibc: unreadable value swallowed")
                     continue
+                if c == "CB" and code == "G" and rng.random() < 0.9:
+                    # glycine has no C-beta: real files give it 0.0
+                    vals.append(rng.choice(ZERO_FORMS))
+                    notes.append("glycine without CB")
+                    continue
                 vals.append(shift_text(rng, c, VALID.index(name[0]), st[i],
                                        bands, notes, case.flags))
             else:
@@ -477,6 +483,12 @@ def make_case(seed, real_bands):
             case.lib[TABLE_FILE[n]] = make_table(rng, n, case.notes,
                                                  case.flags)
         case.notes.append("random library")
+        if rng.random() < 0.4:
+            # no glycine row in the CB table, as glycine has no C-beta
+            cb = case.lib["zep.cb"].split(b"\n")
+            case.lib["zep.cb"] = b"\n".join(
+                l for l in cb if not (l[:1] == b"G" and l != cb[0]))
+            case.notes.append("CB table without glycine")
         bands = {}
         for n in NUCLEI:
             bands[n] = zep_oracle.read_table(case.lib[TABLE_FILE[n]],

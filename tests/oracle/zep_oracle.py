@@ -500,9 +500,11 @@ class Run:
                         b"read_table", b"the row of %s in %s needs a finite "
                         b"center and a finite half width of 0 or more"
                         % (AA_CODES[code:code + 1], shown))
+            # A residue needs its code's row only when it has a shift of
+            # this nucleus: one whose shift is 0.0 never reads the row.
             for k in range(self.numData):
                 code = self.tab[n][k].aa
-                if code not in seen:
+                if self.tab[n][k].shift != 0.0 and code not in seen:
                     raise error_general(
                         b"read_table", b"no row for residue code %s in %s"
                         % (AA_CODES[code:code + 1], shown))

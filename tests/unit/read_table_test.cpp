@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "driver/main.h"
 #include "driver/state.h"
@@ -306,16 +307,38 @@ TEST(ReadTable, Errors) {
   }
 }
 
-TEST(ReadShiftsTables, EveryResidueCodeNeedsARowInEveryTableRead) {
-  // Without its row a residue would be compared with a band of 0 +- 0.
+TEST(ReadShiftsTables, EveryResidueWithAShiftNeedsTheRowOfItsCode) {
+  // Without its row a residue with a shift would be compared with a band of
+  // 0 +- 0. A residue whose shift of this nucleus is 0.0 (not assigned)
+  // never reads the row: a CB table without glycine is natural.
+  struct Residue {
+    char code;
+    double shift;
+  };
   struct Case {
     std::string what;
     std::string table;
+    std::vector<Residue> residues;
     std::string err;  // "@" stands for the table's path
   } cases[] = {
-      {"a row for every residue", "h x\nA 1.0 0.1\nK 2.0 0.2\n", ""},
-      {"a one-row table", "h x\nA 1.0 0.1\n", general_error("read_table", "no row for residue code K in @")},
-      {"a row cut after its center does not count", "h x\nA 1.0 0.1\nK 2.0\n",
+      {"a row for every residue", "h x\nA 1.0 0.1\nK 2.0 0.2\n", {{'A', 52.0}, {'K', 56.0}}, ""},
+      {"a one-row table",
+       "h x\nA 1.0 0.1\n",
+       {{'A', 52.0}, {'K', 56.0}},
+       general_error("read_table", "no row for residue code K in @")},
+      {"a row cut after its center does not count",
+       "h x\nA 1.0 0.1\nK 2.0\n",
+       {{'A', 52.0}, {'K', 56.0}},
+       general_error("read_table", "no row for residue code K in @")},
+      {"no row for a residue without a shift", "h x\nA 1.0 0.1\n", {{'A', 52.0}, {'K', 0.0}, {'A', 53.0}}, ""},
+      {"-0.0 is no shift either", "h x\nA 1.0 0.1\n", {{'A', 52.0}, {'K', -0.0}}, ""},
+      {"no row for the first and the last residue without shifts",
+       "h x\nA 1.0 0.1\n",
+       {{'G', 0.0}, {'A', 52.0}, {'G', 0.0}},
+       ""},
+      {"one residue of the code with a shift is enough",
+       "h x\nA 1.0 0.1\n",
+       {{'K', 0.0}, {'A', 52.0}, {'K', 56.0}},
        general_error("read_table", "no row for residue code K in @")},
   };
   for (const Case &tc : cases) {
@@ -324,10 +347,14 @@ TEST(ReadShiftsTables, EveryResidueCodeNeedsARowInEveryTableRead) {
     lib.write("zep.ca", tc.table);
     RunResult r = run_in_child([&] {
       prepare(-1, 0, -1, -1, lib.path());
-      numData = 2;
-      CA[0].aa = c('A');
-      CA[1].aa = c('K');
-      CA[2].aa = c('W');  // the closing record is no residue of its own
+      numData = static_cast<int>(tc.residues.size());
+      for (int k = 0; k < numData; k++) {
+        CA[k].aa = c(tc.residues[k].code);
+        CA[k].shift = tc.residues[k].shift;
+      }
+      // The closing record is no residue of its own.
+      CA[numData].aa = c('W');
+      CA[numData].shift = 57.0;
       read_shifts_tables();
     });
     std::string expected = tc.err;
