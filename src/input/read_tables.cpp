@@ -7,17 +7,36 @@
 //
 // Rows may come in any order; a later row for a code replaces an earlier one.
 // The table ends at the end of the file or at the first row whose two numbers
-// cannot both be read.
+// cannot both be read. What follows that row is never read. A NUL byte met on
+// the way, or a file that goes on past TABLE_FILE_LIMIT bytes, is refused.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "driver/error.h"
+#include "input/input_text.h"
 #include "input/readers.h"
 
 namespace {
 
 constexpr int LINE_SIZE = 255;  // a discarded rest of line: 254 characters at most
+
+// A NUL byte is no text: the table cannot be read past it.
+void refuse_nul(const InputText &text, const char *path) {
+  if (!text.at_nul()) return;
+  char message[320];
+  snprintf(message, sizeof message, "a NUL byte on line %d of %s", text.nul_line(), path);
+  ERROR(0, "read_table", message);
+}
+
+// A table that the reader follows to its limit never ends (a device, a
+// FIFO): its end was never seen.
+void refuse_cut(const InputText &text, const char *path) {
+  if (!text.cut() || !text.at_end()) return;
+  char message[320];
+  snprintf(message, sizeof message, "%s is larger than %zu MiB", path, TABLE_FILE_LIMIT >> 20);
+  ERROR(0, "read_table", message);
+}
 
 void refuse_long_token(const char *token, const char *path) {
   if (!token_too_long(token)) return;
@@ -76,6 +95,8 @@ void read_shifts_tables() {
 void read_table(FILE *stream, RefEntry table[NUM_AA_CODES], const char *path, bool *rowRead) {
   bool ignored[NUM_AA_CODES];
   if (rowRead == nullptr) rowRead = ignored;
+  const InputText text(stream, TABLE_FILE_LIMIT);
+  FILE *in = text.stream();
   char token[TOKEN_SIZE];
   char rest[LINE_SIZE];
   double center = 0.0;
@@ -84,12 +105,15 @@ void read_table(FILE *stream, RefEntry table[NUM_AA_CODES], const char *path, bo
   // The heading: its first token is skipped and two numbers are tried, which
   // may run on into the next line; nothing of it is stored.
   bool found = false;
-  if (fscanf(stream, "%*s %lf %lf", &center, &halfWidth) != EOF) {
+  bool headingRead = fscanf(in, "%*s %lf %lf", &center, &halfWidth) != EOF;
+  refuse_nul(text, path);
+  if (headingRead) {
     // The first row: the first line after the heading attempt that begins
     // with a token and two numbers.
     while (!found) {
-      bool lineRead = fgets(rest, sizeof rest, stream) != nullptr;
-      int got = fscanf(stream, "%256s %lf %lf", token, &center, &halfWidth);
+      bool lineRead = fgets(rest, sizeof rest, in) != nullptr;
+      int got = fscanf(in, "%256s %lf %lf", token, &center, &halfWidth);
+      refuse_nul(text, path);
       if (got >= 1) refuse_long_token(token, path);
       if (got == 3)
         found = true;
@@ -98,6 +122,7 @@ void read_table(FILE *stream, RefEntry table[NUM_AA_CODES], const char *path, bo
     }
   }
   if (!found) {
+    refuse_cut(text, path);
     // A table of zeros would silently mark every residue.
     char message[320];
     snprintf(message, sizeof message, "no reference rows in %s", path);
@@ -112,10 +137,15 @@ void read_table(FILE *stream, RefEntry table[NUM_AA_CODES], const char *path, bo
   // last row's code is converted once more; a token that follows the last
   // row must itself begin with a valid code letter.
   for (;;) {
-    if (fscanf(stream, "%256s", token) == 1) refuse_long_token(token, path);
+    bool tokenRead = fscanf(in, "%256s", token) == 1;
+    refuse_nul(text, path);
+    if (tokenRead) refuse_long_token(token, path);
     code = convert_int(token);
-    if (fscanf(stream, "%lf %lf", &table[code].center, &table[code].halfWidth) != 2) break;
+    bool rowComplete = fscanf(in, "%lf %lf", &table[code].center, &table[code].halfWidth) == 2;
+    refuse_nul(text, path);
+    if (!rowComplete) break;
     rowRead[code] = true;
   }
+  refuse_cut(text, path);
   check_rows(table, path);
 }

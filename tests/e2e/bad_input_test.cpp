@@ -89,10 +89,11 @@ std::vector<BadInputCase> catalogue() {
   std::string tenMegabytes;
   for (int i = 0; i < 5 * 1024 * 1024; i++) tenMegabytes += "x ";
   return {
+      // Binary files hold NUL bytes, and a NUL byte is a bad line.
       {"binary garbage without a header",
        std::string("\x7f\x45LF\x02\x01\x01\xff\xfe\x80 \x01\n", 14),
        {},
-       NO_HEADER,
+       bad_line(0),
        1,
        Report::Absent},
       // Files that hold no data set: never an empty report passed as success.
@@ -110,7 +111,7 @@ std::vector<BadInputCase> catalogue() {
        NO_HEADER,
        1,
        Report::Absent},
-      {"a PNG picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20), {}, NO_HEADER, 1, Report::Absent},
+      {"a PNG picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20), {}, bad_line(0), 1, Report::Absent},
       {"CR-only line ends", "title\r# RES HA CA\r1 M 4.2 55.0\r2 K 4.3 56.0\r", {}, NO_HEADER, 1, Report::Absent},
       {"UTF-16 text",
        std::string("\xff\xfe#\0 \0R\0E\0S\0 \0C\0A\0\n\0"
@@ -119,7 +120,7 @@ std::vector<BadInputCase> catalogue() {
                    "2\0\n\0",
                    34),
        {},
-       NO_HEADER,
+       bad_line(0),
        1,
        Report::Absent},
       {"#RES without a blank", "#RES HA CA\n1 M 4.2 55.0\n", {}, NO_HEADER, 1, Report::Absent},
@@ -198,14 +199,13 @@ std::vector<BadInputCase> catalogue() {
        bad_code("\x80\x81"),
        1,
        Report::Absent},
-      // A NUL ends the stored name where it stands; the run goes on.
+      // A NUL byte is no text: it would cut the stored name short.
       {"a NUL byte inside a code token",
        std::string("# RES CA\n1 A\0x 52.0\n2 G 45.0\n3 K 56.0\n", 36),
        {},
-       "",
-       0,
-       Report::Written,
-       3},
+       bad_line(0),
+       1,
+       Report::Absent},
       {"a 10 MB preamble line of short tokens is discarded", tenMegabytes + "\n" + good, {}, "", 0, Report::Written, 3},
       {"a 10 MB single token", std::string(10 * 1024 * 1024, 'x') + "\n" + good, {}, TOO_LONG, 1, Report::Absent},
       {"CRLF line ends read like LF",

@@ -11,7 +11,7 @@ coil-like stretches, values near, far from and exactly on the band edges,
 missing values (0.0 in many spellings; a glycine's CB mostly) and the number
 forms scanf accepts. Some generated libraries have no glycine row in the CB
 table. A few cases end in an error (bad amino-acid code, bad data line, too
-many residues, a bad table row).
+many residues, a bad table row, a NUL byte).
 
 Run as a script to write one case into a directory:
     gen_inputs.py SEED OUTDIR [--lib DIR]
@@ -541,6 +541,18 @@ def make_case(seed, real_bands):
         t = rng.choice(list(case.lib))
         case.lib[t] = case.lib[t] + b"# trailing comment\n"
         case.kind = "error:table code"
+    # A NUL byte in place of one byte of the data file or of a table: a bad
+    # line (or a table error) where the reader comes to it, if it does.
+    if case.data and rng.random() < 0.015:
+        at = rng.randrange(len(case.data))
+        case.data = case.data[:at] + b"\0" + case.data[at + 1:]
+        case.kind = "nul byte"
+    if case.lib is not None and rng.random() < 0.05:
+        t = rng.choice(list(case.lib))
+        if case.lib[t]:
+            at = rng.randrange(len(case.lib[t]))
+            case.lib[t] = case.lib[t][:at] + b"\0" + case.lib[t][at + 1:]
+            case.notes.append("NUL byte in a table")
     case.in_name = rng.choice(["data.txt", "shifts.dat", "sub/prot.zep",
                                "./x", "in put"])
     case.out_name = rng.choice(["report.txt", "out", "rep/r.out", "./o.txt"])

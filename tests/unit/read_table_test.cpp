@@ -289,6 +289,22 @@ TEST(ReadTable, Errors) {
        general_error("read_table", "the row of G in @ needs a finite center and a finite half width of 0 or more")},
       {"a long token in a skipped line before the first row", "h x\n" + std::string(256, 'w') + " words\nA 1 2\n",
        general_error("read_table", "TOKEN LONGER THAN 255 CHARACTERS IN @")},
+      // A NUL byte is no text; the reader stops where it meets one. What
+      // follows the row that ended the table is never read.
+      {"NUL bytes only", std::string(4096, '\0'), general_error("read_table", "a NUL byte on line 1 of @")},
+      {"a NUL byte in the heading", std::string("h\0x\nA 1 0.1\nC 2 0.2\n", 20),
+       general_error("read_table", "a NUL byte on line 1 of @")},
+      {"a NUL byte in a line skipped before the first row", std::string("h x\nnote\0 here\nA 1 0.1\n", 23),
+       general_error("read_table", "a NUL byte on line 2 of @")},
+      {"a NUL byte in the first row", std::string("h x\nA\0 1 0.1\nC 2 0.2\n", 21),
+       general_error("read_table", "a NUL byte on line 2 of @")},
+      {"a NUL byte in a row's code", std::string("h x\nA 1 0.1\nC\0 2 0.2\n", 21),
+       general_error("read_table", "a NUL byte on line 3 of @")},
+      {"a NUL byte in a row's number", std::string("h x\nA 1 0.1\nC 2\0 0.2\n", 21),
+       general_error("read_table", "a NUL byte on line 3 of @")},
+      {"a NUL byte after the last row", std::string("h x\nA 1 0.1\n\n\0", 14),
+       general_error("read_table", "a NUL byte on line 4 of @")},
+      {"a NUL byte after the row that ended the table", std::string("h x\nA 1 0.1\nC 2 x\n\0", 19), ""},
   };
   for (const ErrorCase &ec : cases) {
     SCOPED_TRACE(ec.what);
@@ -303,6 +319,37 @@ TEST(ReadTable, Errors) {
     for (size_t at; (at = expected.find('@')) != std::string::npos;) expected.replace(at, 1, path);
     EXPECT_EQ(r.err, expected);
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, expected.empty() ? 0 : 1);
+  }
+}
+
+TEST(ReadTable, ATableIsReadUpTo1MiB) {
+  // A table is a few hundred bytes; one that goes on and on (a device, a
+  // FIFO) must not keep the reader going. What lies behind the row that
+  // ended the table is never read, however long.
+  std::string rows = "h x\n";
+  while (rows.size() <= 1024 * 1024) rows += "A 52.5 0.8\n";
+  const struct {
+    std::string what;
+    std::string text;
+    std::string err;  // "@" stands for the table's path
+  } cases[] = {
+      {"rows past 1 MiB", rows, general_error("read_table", "@ is larger than 1 MiB")},
+      {"a heading and blank lines past 1 MiB", "h x\n" + std::string(1024 * 1024, '\n'),
+       general_error("read_table", "@ is larger than 1 MiB")},
+      {"a closing word, then text past 1 MiB", "h x\nA 52.5 0.8\nEnd\n" + rows, ""},
+  };
+  for (const auto &tc : cases) {
+    SCOPED_TRACE(tc.what);
+    LibDir lib;
+    lib.write("zep.ca", tc.text);
+    RunResult r = run_in_child([&] {
+      prepare(-1, 0, -1, -1, lib.path());
+      read_shifts_tables();
+    });
+    std::string expected = tc.err;
+    for (size_t at; (at = expected.find('@')) != std::string::npos;) expected.replace(at, 1, lib.file("zep.ca"));
+    EXPECT_EQ(r.err, expected);
     EXPECT_EQ(r.status, expected.empty() ? 0 : 1);
   }
 }
