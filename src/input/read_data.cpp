@@ -19,10 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "driver/error.h"
 #include "input/input_text.h"
 #include "input/readers.h"
+#include "io/message_text.h"
 
 namespace {
 
@@ -92,9 +94,8 @@ int read_residue_number(FILE *in, int *value, bool *inRange) {
 // end of file; it must not pass for an empty data set.
 void check_read_error(const InputText &text) {
   if (!text.read_failed()) return;
-  char message[320];
-  snprintf(message, sizeof message, "cannot read file %s", inFname);
-  ERROR(0, "read_data", message);
+  const std::string message = "cannot read file " + io::shown(inFname);
+  ERROR(0, "read_data", message.c_str());
 }
 
 void set_position(const char *name, int column) {
@@ -127,17 +128,17 @@ ShiftRecord *table_of_column(int column) {
 enum class NoData { Header, Columns, Residues };
 
 [[noreturn]] void no_data(NoData what) {
-  char message[512];
+  const std::string name = io::shown(inFname);
+  std::string message;
   if (what == NoData::Header)
-    snprintf(message, sizeof message,
-             "no header line (a line whose first word is \"#\" alone, then a word, then the column names) was found "
-             "in %s",
-             inFname);
+    message =
+        "no header line (a line whose first word is \"#\" alone, then a word, then the column names) was found in " +
+        name;
   else if (what == NoData::Columns)
-    snprintf(message, sizeof message, "the header of %s names none of the columns HA, CA, CO and CB", inFname);
+    message = "the header of " + name + " names none of the columns HA, CA, CO and CB";
   else
-    snprintf(message, sizeof message, "%s has no residue lines", inFname);
-  ERROR(0, "read_data", message);
+    message = name + " has no residue lines";
+  ERROR(0, "read_data", message.c_str());
   end_process(1);  // not reached
 }
 

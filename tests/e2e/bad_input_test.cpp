@@ -193,10 +193,10 @@ std::vector<BadInputCase> catalogue() {
        -1,
        library_with("zep.cb", "code center half\nM 32.5 0.4\nK 32.7 0.4\n"),
        "LIBDIR/lib"},
-      {"binary garbage after the header: the code is refused",
+      {"binary garbage after the header: the code is refused, shown escaped",
        "# RES CA\n1 \x80\x81 52.0\n",
        {},
-       bad_code("\x80\x81"),
+       bad_code("\\x80\\x81"),
        1,
        Report::Absent},
       // A NUL byte is no text: it would cut the stored name short.
