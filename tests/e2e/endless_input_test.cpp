@@ -20,18 +20,8 @@
 #include <vector>
 
 #include "support/error_text.h"
+#include "support/memory_measure.h"
 #include "support/run_zep.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ZEP_MEMORY_MEASURABLE 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZEP_MEMORY_MEASURABLE 0
-#endif
-#endif
-#ifndef ZEP_MEMORY_MEASURABLE
-#define ZEP_MEMORY_MEASURABLE 1
-#endif
 
 namespace {
 

@@ -70,23 +70,30 @@ std::vector<GoldenCase> cases() {
   return all;
 }
 
+// Runs the case in `dir` with the library under `lib`; checks the console
+// and returns the report, its date masked.
+std::string run_case(const GoldenCase &c, const std::string &dir, const std::string &lib) {
+  std::string input = base_name(c.input);
+  write_file(dir + "/" + input, read_file(c.input));
+  RunOptions options;
+  options.args = {"-i", input, "-o", "report"};
+  if (c.filtered) options.args.push_back("-f");
+  options.cwd = dir;
+  options.lib = lib;
+  RunResult r = run_zep(options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, banner() + confirmation("report"));
+  return mask_date(read_file(dir + "/report"));
+}
+
 }  // namespace
 
 TEST(Golden, WholeReports) {
   for (const GoldenCase &c : cases()) {
     SCOPED_TRACE(c.name);
     std::string dir = make_temp_dir();
-    std::string input = base_name(c.input);
-    write_file(dir + "/" + input, read_file(c.input));
-    RunOptions options;
-    options.args = {"-i", input, "-o", "report"};
-    if (c.filtered) options.args.push_back("-f");
-    options.cwd = dir;
-    RunResult r = run_zep(options);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, banner() + confirmation("report"));
-    compare_or_regenerate(GOLDEN + "/expected/" + c.name + ".report", mask_date(read_file(dir + "/report")));
+    compare_or_regenerate(GOLDEN + "/expected/" + c.name + ".report", run_case(c, dir, ZEP_SOURCE_DIR "/lib"));
   }
 }
 
@@ -125,19 +132,8 @@ TEST(Golden, ACbTableWithoutGlycineGivesTheSameReports) {
     cb.erase(row + 1, cb.find('\n', row + 1) - row);
     ASSERT_EQ(cb.find("\nG "), std::string::npos);
     write_file(lib + "/zep/zep.cb", cb);
-    std::string input = base_name(c.input);
-    write_file(dir + "/" + input, read_file(c.input));
-    RunOptions options;
-    options.args = {"-i", input, "-o", "report"};
-    if (c.filtered) options.args.push_back("-f");
-    options.cwd = dir;
-    options.lib = lib;
-    RunResult r = run_zep(options);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, banner() + confirmation("report"));
     std::string expected = read_file(GOLDEN + "/expected/" + c.name + ".report");
-    std::string actual = mask_date(read_file(dir + "/report"));
+    std::string actual = run_case(c, dir, lib);
     EXPECT_TRUE(expected == actual) << first_difference(expected, actual);
   }
 }
