@@ -25,7 +25,7 @@ int residue_code(const char *token);
 void read_table(FILE *stream, RefEntry table[NUM_AA_CODES], const char *path, bool *rowRead = nullptr);
 
 // The most of a file that a reader holds: a data file of 999 residues is
-// about 70 KB, a table about 500 bytes. A data file that goes on past its
+// about 60 KB, a table about 500 bytes. A data file that goes on past its
 // limit ends with the error that its first DATA_FILE_LIMIT bytes give (no
 // header, no residues, a bad line, too many residues); a table that the
 // reader follows past its limit is refused.
