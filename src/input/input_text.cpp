@@ -5,21 +5,32 @@
 #include <cstring>
 #include <new>
 
+namespace {
+
+// Room for `more` bytes: doubled as the text grows, up to one byte over the
+// limit at once, so that a text at the limit is copied no more than it must.
+void make_room(std::string &text, std::size_t more, std::size_t limit) {
+  if (text.capacity() - text.size() >= more) return;
+  std::size_t room = std::max(2 * text.capacity(), text.size() + more);
+  text.reserve(room >= limit ? limit + 1 : room);
+}
+
+}  // namespace
+
 InputText::InputText(FILE *source, std::size_t limit) {
-  // One byte past the limit tells whether the file goes on. The room is
-  // taken at once so that the text is never copied while it grows; pages
-  // that are not written to are not held.
-  text_.reserve(limit + 1);
+  // One byte past the limit tells whether the file goes on.
   char buffer[65536];
   while (text_.size() <= limit) {
     const std::size_t want = std::min(sizeof buffer, limit + 1 - text_.size());
     const std::size_t got = fread(buffer, 1, want, source);
-    if (const void *nul = memchr(buffer, '\0', got)) {
-      text_.append(buffer, static_cast<const char *>(nul) - buffer + 1);
+    const void *nul = memchr(buffer, '\0', got);
+    const std::size_t keep = nul != nullptr ? static_cast<const char *>(nul) - buffer + 1 : got;
+    make_room(text_, keep, limit);
+    text_.append(buffer, keep);
+    if (nul != nullptr) {
       nul_ = true;
       break;
     }
-    text_.append(buffer, got);
     if (got < want) break;  // the end of the file, or a read error
   }
   readFailed_ = ferror(source) != 0;
