@@ -3,7 +3,7 @@
 #include "driver/main.h"
 
 int main(int argc, char *argv[]) {
-  if (print_usage_or_version(argc, argv)) return 0;
+  if (int status = print_usage_or_version(argc, argv); status >= 0) return status;
   init();
   print_header();
   get_user_input(argc, argv);

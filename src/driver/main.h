@@ -15,8 +15,10 @@ constexpr int STRUC_COIL = 2;
 constexpr double ZEP_VERSION = 2.1;
 
 // With -h, --help or --version among the arguments: prints the usage text or
-// the version on standard output and returns true (the run then ends with 0).
-bool print_usage_or_version(int argc, char *argv[]);
+// the version on standard output and returns the status to end with, 0, or 1
+// with a message on standard error when it cannot be written. Otherwise -1:
+// the run goes on.
+int print_usage_or_version(int argc, char *argv[]);
 
 void init();
 void print_header();

@@ -10,6 +10,7 @@
 #include "driver/error.h"
 #include "driver/shell_utils.h"
 #include "driver/state.h"
+#include "io/message_text.h"
 
 namespace {
 
@@ -48,15 +49,15 @@ void print_header() {
 void get_inFname() {
   puts("\n\n");
   puts("   Enter name of the protein chemical shift data file");
-  printf("   (the samples are in %s/SAMPLE/)\n", libPath);
+  printf("   (the samples are in %s/SAMPLE/)\n", io::shown(libPath).c_str());
   printf(">> ");
   get_str_answer(nullptr, inFname);
   for (;;) {
     // A directory opens for reading but holds no data.
     if (checkExist(inFname) == 0)
-      printf("** ERROR:  File %s does not exist\n", inFname);
+      printf("** ERROR:  File %s does not exist\n", io::shown(inFname).c_str());
     else if (is_directory(inFname))
-      printf("** ERROR:  %s is a directory\n", inFname);
+      printf("** ERROR:  %s is a directory\n", io::shown(inFname).c_str());
     else
       break;
     puts("   Enter name of the protein chemical shift data file");

@@ -1,5 +1,6 @@
 // -h/--help and --version: answered before anything else, so that they work
 // without a library directory and show no banner.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -29,18 +30,27 @@ const char USAGE[] =
     "Exit status: 0 when the report was written, 1 for any failure.\n"
     "Manual: man zep\n";
 
+// A text that did not reach standard output (a full disc, a closed
+// descriptor) must not end with status 0: the same line as the other
+// programs of the family.
+int written() {
+  if (fflush(stdout) == 0 && !ferror(stdout)) return 0;
+  fprintf(stderr, "zep: standard output: cannot write: %s\n", strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
-bool print_usage_or_version(int argc, char *argv[]) {
+int print_usage_or_version(int argc, char *argv[]) {
   for (int i = 1; i < argc; i++) {
     if (strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--help") == 0) {
       fputs(USAGE, stdout);
-      return true;
+      return written();
     }
     if (strcmp(argv[i], "--version") == 0) {
       printf("zep (ZEP) %.1f\n", ZEP_VERSION);
-      return true;
+      return written();
     }
   }
-  return false;
+  return -1;
 }

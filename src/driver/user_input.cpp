@@ -11,6 +11,7 @@
 #include "driver/prompts.h"
 #include "driver/shell_utils.h"
 #include "driver/state.h"
+#include "io/message_text.h"
 #include "io/output_file.h"
 
 namespace {
@@ -66,7 +67,7 @@ void get_user_input(int argc, char *argv[]) {
 
   // Checked before the command line is looked at and before any question.
   if (CHECKEXIST(libPath) != 0) {
-    printf("\nCannot find the zep library files in %s\n", libPath);
+    printf("\nCannot find the zep library files in %s\n", io::shown(libPath).c_str());
     printf("Exiting now...\n\n");
     fflush(stdout);
     end_process(1);
@@ -98,10 +99,11 @@ void get_user_input(int argc, char *argv[]) {
   // old report only when it has been written whole (output_struc).
   infp = fopen(inFname, "r");
   struct stat data;
-  if (infp == nullptr || (fstat(fileno(infp), &data) == 0 && S_ISDIR(data.st_mode))) ERROR(1, "dadoz_idodu", inFname);
+  if (infp == nullptr || (fstat(fileno(infp), &data) == 0 && S_ISDIR(data.st_mode)))
+    ERROR(1, "dadoz_idodu", io::shown(inFname).c_str());
   if (is_data_file(outFname)) ERROR(0, "get_user_input", "the report file is the data file; choose another name");
   if (is_reference_table(outFname))
     ERROR(0, "get_user_input", "the report file is a reference table; choose another name");
   outfp = io::open_output(outFname);
-  if (outfp == nullptr) ERROR(1, "dadoz_idodu", outFname);
+  if (outfp == nullptr) ERROR(1, "dadoz_idodu", io::shown(outFname).c_str());
 }

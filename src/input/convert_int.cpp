@@ -7,11 +7,12 @@
 
 #include "driver/error.h"
 #include "input/readers.h"
+#include "io/message_text.h"
 
 int convert_int(const char *token) {
   const char *hit = token[0] != '\0' ? strchr(AA_LETTERS, token[0]) : nullptr;
   if (hit == nullptr) {
-    ERROR(5, "dadoz_idodu", token);
+    ERROR(5, "dadoz_idodu", io::shown(token).c_str());
     return -1;  // not reached: code 5 ends the run
   }
   return static_cast<int>(hit - AA_LETTERS);

@@ -8,6 +8,10 @@
 // column list ends at the first token that begins with an integer, which is
 // already the first residue number. Writes the four column positions,
 // aa/resNum/shift of the present nuclei, HA's resNum/name, and numData.
+//
+// The items are scanned from the file's text in memory (InputText): at most
+// DATA_FILE_LIMIT bytes and never past a NUL byte, which is a bad line where
+// the reader meets it. A file that goes on past the limit is never complete.
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -15,20 +19,38 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "driver/error.h"
+#include "input/input_text.h"
 #include "input/readers.h"
+#include "io/message_text.h"
 
 namespace {
 
 constexpr int LINE_SIZE = 255;  // a discarded rest of line: 254 characters at most
 
+[[noreturn]] void bad_line(int record) {
+  char message[64];
+  snprintf(message, sizeof message, "BAD INPUT LINE #%d", record);
+  ERROR(0, "read_data", message);
+  end_process(1);  // not reached
+}
+
+// A NUL byte is no text: read into a token it would cut the token short,
+// and /dev/zero holds nothing else. Where the reader meets one, the line is
+// bad; `record` is the record whose values were read last (0 before them).
+void refuse_nul(const InputText &text, int record) {
+  if (text.at_nul()) bad_line(record);
+}
+
 // Reads one token; false at the end of the file. A token of more than 255
 // characters ends the run rather than being cut.
-bool read_token(char token[TOKEN_SIZE]) {
-  if (fscanf(infp, "%256s", token) != 1) return false;
-  if (token_too_long(token)) ERROR(0, "read_data", "TOKEN LONGER THAN 255 CHARACTERS");
-  return true;
+bool read_token(const InputText &text, char token[TOKEN_SIZE], int record) {
+  bool read = fscanf(text.stream(), "%256s", token) == 1;
+  refuse_nul(text, record);
+  if (read && token_too_long(token)) ERROR(0, "read_data", "TOKEN LONGER THAN 255 CHARACTERS");
+  return read;
 }
 
 // "Begins with an integer": an optional sign and at least one digit; what
@@ -47,21 +69,21 @@ bool begins_with_integer(const char *token, int *value, bool *inRange) {
 // Reads a residue number the way "%d" does (white space, an optional sign,
 // digits; a sign without digits is consumed), but refuses a number beyond
 // int instead of wrapping it. Returns EOF, 0 (no number) or 1.
-int read_residue_number(int *value, bool *inRange) {
+int read_residue_number(FILE *in, int *value, bool *inRange) {
   int c;
-  do c = getc(infp);
+  do c = getc(in);
   while (c != EOF && isspace(c));
   if (c == EOF) return EOF;
   bool negative = c == '-';
-  if (c == '+' || c == '-') c = getc(infp);
+  if (c == '+' || c == '-') c = getc(in);
   if (c == EOF || !isdigit(c)) {
-    if (c != EOF) ungetc(c, infp);
+    if (c != EOF) ungetc(c, in);
     return 0;
   }
   long long number = 0;
-  for (; c != EOF && isdigit(c); c = getc(infp))
+  for (; c != EOF && isdigit(c); c = getc(in))
     if (number <= INT_MAX + 1LL) number = number * 10 + (c - '0');
-  if (c != EOF) ungetc(c, infp);
+  if (c != EOF) ungetc(c, in);
   if (negative) number = -number;
   *inRange = number >= INT_MIN && number <= INT_MAX;
   *value = *inRange ? static_cast<int>(number) : 0;
@@ -70,11 +92,10 @@ int read_residue_number(int *value, bool *inRange) {
 
 // A file that cannot be read (a directory, an I/O error) shows as an early
 // end of file; it must not pass for an empty data set.
-void check_read_error() {
-  if (!ferror(infp)) return;
-  char message[320];
-  snprintf(message, sizeof message, "cannot read file %s", inFname);
-  ERROR(0, "read_data", message);
+void check_read_error(const InputText &text) {
+  if (!text.read_failed()) return;
+  const std::string message = "cannot read file " + io::shown(inFname);
+  ERROR(0, "read_data", message.c_str());
 }
 
 void set_position(const char *name, int column) {
@@ -107,24 +128,17 @@ ShiftRecord *table_of_column(int column) {
 enum class NoData { Header, Columns, Residues };
 
 [[noreturn]] void no_data(NoData what) {
-  char message[512];
+  const std::string name = io::shown(inFname);
+  std::string message;
   if (what == NoData::Header)
-    snprintf(message, sizeof message,
-             "no header line (a line whose first word is \"#\" alone, then a word, then the column names) was found "
-             "in %s",
-             inFname);
+    message =
+        "no header line (a line whose first word is \"#\" alone, then a word, then the column names) was found in " +
+        name;
   else if (what == NoData::Columns)
-    snprintf(message, sizeof message, "the header of %s names none of the columns HA, CA, CO and CB", inFname);
+    message = "the header of " + name + " names none of the columns HA, CA, CO and CB";
   else
-    snprintf(message, sizeof message, "%s has no residue lines", inFname);
-  ERROR(0, "read_data", message);
-  end_process(1);  // not reached
-}
-
-[[noreturn]] void bad_line(int record) {
-  char message[64];
-  snprintf(message, sizeof message, "BAD INPUT LINE #%d", record);
-  ERROR(0, "read_data", message);
+    message = name + " has no residue lines";
+  ERROR(0, "read_data", message.c_str());
   end_process(1);  // not reached
 }
 
@@ -134,28 +148,34 @@ void read_data() {
   CBpos = COpos = CApos = HApos = -1;
   Npos = Hpos = -1;
 
+  const InputText text(infp, DATA_FILE_LIMIT);
+  FILE *in = text.stream();
+
   // The header is the first line whose first token is "#" alone; the rest
   // of every line before it is discarded.
   char token[TOKEN_SIZE];
   char rest[LINE_SIZE];
-  bool more = read_token(token);
+  bool more = read_token(text, token, 0);
   // A UTF-8 byte order mark, as some editors write, belongs to no token.
   if (more && strncmp(token, "\xEF\xBB\xBF", 3) == 0) memmove(token, token + 3, strlen(token + 3) + 1);
   while (more && strcmp(token, "#") != 0) {
-    if (fgets(rest, sizeof rest, infp) == nullptr) {
+    bool restRead = fgets(rest, sizeof rest, in) != nullptr;
+    refuse_nul(text, 0);
+    if (!restRead) {
       more = false;
       break;
     }
-    more = read_token(token);
+    more = read_token(text, token, 0);
   }
 
   if (!more) {
-    check_read_error();
+    check_read_error(text);
     no_data(NoData::Header);
   }
 
   // "#", one token that is not interpreted, then the column names.
-  more = fscanf(infp, "%*s %256s", token) == 1;
+  more = fscanf(in, "%*s %256s", token) == 1;
+  refuse_nul(text, 0);
   if (more && token_too_long(token)) ERROR(0, "read_data", "TOKEN LONGER THAN 255 CHARACTERS");
   int resNum = 0;
   bool inRange = true;
@@ -163,15 +183,15 @@ void read_data() {
   while (more && !begins_with_integer(token, &resNum, &inRange)) {
     set_position(token, columns);
     columns++;
-    more = read_token(token);
+    more = read_token(text, token, 0);
   }
-  check_read_error();
+  check_read_error(text);
   if (HApos == -1 && CApos == -1 && COpos == -1 && CBpos == -1) no_data(NoData::Columns);
   if (!more) no_data(NoData::Residues);
   if (!inRange) bad_line(0);
 
   char aaToken[TOKEN_SIZE];
-  if (!read_token(aaToken)) bad_line(0);
+  if (!read_token(text, aaToken, 0)) bad_line(0);
   residue_code(aaToken);
 
   // The end is found one record late: after the last residue the read of the
@@ -186,7 +206,8 @@ void read_data() {
     bool valueEnded = false;
     for (int column = 0; column < columns; column++) {
       int aa = residue_code(aaToken);
-      int got = fscanf(infp, "%lf", &value);
+      int got = fscanf(in, "%lf", &value);
+      refuse_nul(text, k);
       valueEnded = got == EOF;
       ShiftRecord *table = table_of_column(column);
       if (table == nullptr) continue;
@@ -208,8 +229,9 @@ void read_data() {
 
     int nextNum = 0;
     char nextToken[TOKEN_SIZE];
-    int got = read_residue_number(&nextNum, &inRange);
-    if (got == 1) got += fscanf(infp, "%256s", nextToken) == 1;
+    int got = read_residue_number(in, &nextNum, &inRange);
+    if (got == 1) got += fscanf(in, "%256s", nextToken) == 1;
+    refuse_nul(text, k);
     if (got != EOF && (got != 2 || !inRange)) bad_line(k);
     if (got == 2) {
       if (token_too_long(nextToken)) ERROR(0, "read_data", "TOKEN LONGER THAN 255 CHARACTERS");
@@ -218,8 +240,9 @@ void read_data() {
     }
 
     if (valueEnded) {
-      check_read_error();
-      if (fromFile) bad_line(k);
+      check_read_error(text);
+      // Past DATA_FILE_LIMIT the file goes on: its end was never seen.
+      if (fromFile || text.cut()) bad_line(k);
       numData = k;
       return;
     }

@@ -1,6 +1,7 @@
 // The input readers: the shift data file and the reference tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,14 @@ int residue_code(const char *token);
 // non-negative half width ends the run. With `rowRead`, marks the codes that
 // have a row.
 void read_table(FILE *stream, RefEntry table[NUM_AA_CODES], const char *path, bool *rowRead = nullptr);
+
+// The most of a file that a reader holds: a data file of 999 residues is
+// about 60 KB, a table about 500 bytes. A data file that goes on past its
+// limit ends with the error that its first DATA_FILE_LIMIT bytes give (no
+// header, no residues, a bad line, too many residues); a table that the
+// reader follows past its limit is refused.
+constexpr std::size_t DATA_FILE_LIMIT = 16 << 20;
+constexpr std::size_t TABLE_FILE_LIMIT = 1 << 20;
 
 // Tokens are at most 255 characters; scanned with "%256s" into TOKEN_SIZE so
 // that a longer one shows as 256 characters and can be refused.

@@ -3,10 +3,12 @@
 // the secondary structure summary; closes the report. Reads every table,
 // writes none.
 #include <cstdio>
+#include <string>
 
 #include "driver/error.h"
 #include "driver/shell_utils.h"
 #include "driver/state.h"
+#include "io/message_text.h"
 #include "io/output_file.h"
 #include "report/report.h"
 
@@ -88,9 +90,8 @@ void output_struc() {
   bool written = io::close_output(outfp);
   outfp = nullptr;
   if (!written) {
-    char message[320];
-    snprintf(message, sizeof message, "cannot write report file %s", outFname);
-    ERROR(0, "output_struc", message);
+    const std::string message = "cannot write report file " + io::shown(outFname);
+    ERROR(0, "output_struc", message.c_str());
   }
   print_tailer();
 }

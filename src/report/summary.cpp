@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "driver/state.h"
+#include "io/message_text.h"
 #include "report/report.h"
 
 void print_struc_line(const GroupEntry &entry) {
@@ -70,6 +71,6 @@ void print_ss2() {
 
 void print_tailer() {
   puts("\n\n");
-  printf("** Output written to file %s\n", outFname);
+  printf("** Output written to file %s\n", io::shown(outFname).c_str());
   puts("\n");
 }

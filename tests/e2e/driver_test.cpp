@@ -301,6 +301,38 @@ TEST(Driver, HelpAndVersionNeedNoLibraryAndShowNoBanner) {
   }
 }
 
+TEST(Driver, HelpAndVersionThatCannotBeWrittenFail) {
+  // Status 0 would say the text was shown. The line says why, in the words
+  // of the other programs.
+  const struct {
+    std::string what;
+    std::string args;
+    std::string redirect;
+    std::string err;
+  } cases[] = {
+      {"--help to a full disc", "--help", ">/dev/full",
+       "zep: standard output: cannot write: No space left on device\n"},
+      {"-h to a full disc", "-h", ">/dev/full", "zep: standard output: cannot write: No space left on device\n"},
+      {"--version to a full disc", "--version", ">/dev/full",
+       "zep: standard output: cannot write: No space left on device\n"},
+      {"--help after other arguments", "-i data --help", ">/dev/full",
+       "zep: standard output: cannot write: No space left on device\n"},
+      {"--version to a closed standard output", "--version", ">&-",
+       "zep: standard output: cannot write: Bad file descriptor\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions options;
+    options.program = "/bin/sh";
+    options.args = {"-c", "exec \"$0\" " + c.args + " " + c.redirect, ZEP_BINARY};
+    options.lib = std::nullopt;
+    RunResult r = run_zep(options);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
 TEST(Driver, OnlyATerminalIsCleared) {
   // Standard output here is a pipe: no clear codes in it, and no complaint
   // of the shell where TERM is unset.

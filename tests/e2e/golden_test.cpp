@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,23 +70,30 @@ std::vector<GoldenCase> cases() {
   return all;
 }
 
+// Runs the case in `dir` with the library under `lib`; checks the console
+// and returns the report, its date masked.
+std::string run_case(const GoldenCase &c, const std::string &dir, const std::string &lib) {
+  std::string input = base_name(c.input);
+  write_file(dir + "/" + input, read_file(c.input));
+  RunOptions options;
+  options.args = {"-i", input, "-o", "report"};
+  if (c.filtered) options.args.push_back("-f");
+  options.cwd = dir;
+  options.lib = lib;
+  RunResult r = run_zep(options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, banner() + confirmation("report"));
+  return mask_date(read_file(dir + "/report"));
+}
+
 }  // namespace
 
 TEST(Golden, WholeReports) {
   for (const GoldenCase &c : cases()) {
     SCOPED_TRACE(c.name);
     std::string dir = make_temp_dir();
-    std::string input = base_name(c.input);
-    write_file(dir + "/" + input, read_file(c.input));
-    RunOptions options;
-    options.args = {"-i", input, "-o", "report"};
-    if (c.filtered) options.args.push_back("-f");
-    options.cwd = dir;
-    RunResult r = run_zep(options);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, banner() + confirmation("report"));
-    compare_or_regenerate(GOLDEN + "/expected/" + c.name + ".report", mask_date(read_file(dir + "/report")));
+    compare_or_regenerate(GOLDEN + "/expected/" + c.name + ".report", run_case(c, dir, ZEP_SOURCE_DIR "/lib"));
   }
 }
 
@@ -104,4 +112,28 @@ TEST(Golden, DateLineIsTheOnlyMaskedText) {
   EXPECT_EQ(date[24], '\n');
   EXPECT_EQ(date.substr(13, 1), ":");
   EXPECT_EQ(report.substr(at + 31 + 25, 3), "###");
+}
+
+TEST(Golden, ACbTableWithoutGlycineGivesTheSameReports) {
+  // Glycine has no C-beta: the samples give their glycines a CB of 0.000,
+  // which never reads the table's glycine row, so a table without one must
+  // give the very same reports.
+  for (const GoldenCase &c : cases()) {
+    if (c.input.rfind(SAMPLES, 0) != 0) continue;
+    SCOPED_TRACE(c.name);
+    std::string dir = make_temp_dir();
+    std::string lib = dir + "/lib";
+    std::filesystem::create_directories(lib + "/zep");
+    for (const char *table : {"zep.ha", "zep.ca", "zep.co"})
+      write_file(lib + "/zep/" + table, read_file(ZEP_SOURCE_DIR "/lib/zep/" + std::string(table)));
+    std::string cb = read_file(ZEP_SOURCE_DIR "/lib/zep/zep.cb");
+    size_t row = cb.find("\nG ");
+    ASSERT_NE(row, std::string::npos);
+    cb.erase(row + 1, cb.find('\n', row + 1) - row);
+    ASSERT_EQ(cb.find("\nG "), std::string::npos);
+    write_file(lib + "/zep/zep.cb", cb);
+    std::string expected = read_file(GOLDEN + "/expected/" + c.name + ".report");
+    std::string actual = run_case(c, dir, lib);
+    EXPECT_TRUE(expected == actual) << first_difference(expected, actual);
+  }
 }

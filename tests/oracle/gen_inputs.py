@@ -8,9 +8,10 @@ library"), the -f flag, and the file names to type on the command line.
 Most cases are runs that end with a report: 0 to 4 of HA/CA/CO/CB in any
 order, extra columns, preambles, 1 to 999 residues with helix-, strand- and
 coil-like stretches, values near, far from and exactly on the band edges,
-missing values (0.0 in many spellings) and the number forms scanf accepts.
-A few cases end in an error (bad amino-acid code, bad data line, too many
-residues, a bad table row).
+missing values (0.0 in many spellings; a glycine's CB mostly) and the number
+forms scanf accepts. Some generated libraries have no glycine row in the CB
+table. A few cases end in an error (bad amino-acid code, bad data line, too
+many residues, a bad table row, a NUL byte).
 
 Run as a script to write one case into a directory:
     gen_inputs.py SEED OUTDIR [--lib DIR]
@@ -374,6 +375,11 @@ def make_data(rng, case, bands):
                                             b"+", b"n", b"inx", b"."]))
                     notes.append("glibc: unreadable value swallowed")
                     continue
+                if c == "CB" and code == "G" and rng.random() < 0.9:
+                    # glycine has no C-beta: real files give it 0.0
+                    vals.append(rng.choice(ZERO_FORMS))
+                    notes.append("glycine without CB")
+                    continue
                 vals.append(shift_text(rng, c, VALID.index(name[0]), st[i],
                                        bands, notes, case.flags))
             else:
@@ -477,6 +483,12 @@ def make_case(seed, real_bands):
             case.lib[TABLE_FILE[n]] = make_table(rng, n, case.notes,
                                                  case.flags)
         case.notes.append("random library")
+        if rng.random() < 0.4:
+            # no glycine row in the CB table, as glycine has no C-beta
+            cb = case.lib["zep.cb"].split(b"\n")
+            case.lib["zep.cb"] = b"\n".join(
+                l for l in cb if not (l[:1] == b"G" and l != cb[0]))
+            case.notes.append("CB table without glycine")
         bands = {}
         for n in NUCLEI:
             bands[n] = zep_oracle.read_table(case.lib[TABLE_FILE[n]],
@@ -529,6 +541,18 @@ def make_case(seed, real_bands):
         t = rng.choice(list(case.lib))
         case.lib[t] = case.lib[t] + b"# trailing comment\n"
         case.kind = "error:table code"
+    # A NUL byte in place of one byte of the data file or of a table: a bad
+    # line (or a table error) where the reader comes to it, if it does.
+    if case.data and rng.random() < 0.015:
+        at = rng.randrange(len(case.data))
+        case.data = case.data[:at] + b"\0" + case.data[at + 1:]
+        case.kind = "nul byte"
+    if case.lib is not None and rng.random() < 0.05:
+        t = rng.choice(list(case.lib))
+        if case.lib[t]:
+            at = rng.randrange(len(case.lib[t]))
+            case.lib[t] = case.lib[t][:at] + b"\0" + case.lib[t][at + 1:]
+            case.notes.append("NUL byte in a table")
     case.in_name = rng.choice(["data.txt", "shifts.dat", "sub/prot.zep",
                                "./x", "in put"])
     case.out_name = rng.choice(["report.txt", "out", "rep/r.out", "./o.txt"])

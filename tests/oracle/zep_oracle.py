@@ -113,10 +113,24 @@ OK, FAIL, INPUT_ERR = "ok", "fail", "eof"   # conversion done / matching
 
 
 class Stream:
+    """A file's text as the readers hold it: nothing past its first NUL byte
+    (the readers refuse the byte where they come to it)."""
+
     def __init__(self, data):
+        self.nul_at = data.find(b"\0")
+        if self.nul_at >= 0:
+            data = data[:self.nul_at + 1]
         self.d = data
         self.p = 0
         self.eof = False      # the stdio end-of-file indicator
+
+    def at_nul(self):
+        """The scan has come to the NUL byte: the next item begins there or
+        an item already holds it."""
+        return self.nul_at >= 0 and self.p >= self.nul_at
+
+    def nul_line(self):
+        return self.d.count(b"\n") + 1
 
     def getc(self):
         if self.p < len(self.d):
@@ -378,17 +392,27 @@ class Run:
     # ---- data file --------------------------------------------------------
     def read_data(self, data, in_name=b"data"):
         st = Stream(data)
+
+        def refuse_nul(k):
+            # A NUL byte is a bad line where the reader comes to it.
+            if st.at_nul():
+                raise error_general(b"read_data", b"BAD INPUT LINE #%d" % k)
+
         r, v = st.scanf(["s"])
+        refuse_nul(0)
         more = r == 1
         token = v[0] if more else b""
         # A UTF-8 byte order mark at the start belongs to no token.
         if token.startswith(b"\xef\xbb\xbf"):
             token = token[3:]
         while more and token != b"#":
-            if st.fgets(255) == b"":
+            rest = st.fgets(255)
+            refuse_nul(0)
+            if rest == b"":
                 more = False
                 break
             r, v = st.scanf(["s"])
+            refuse_nul(0)
             more = r == 1
             if more:
                 token = v[0]
@@ -398,6 +422,7 @@ class Run:
                 b"no header line (a line whose first word is \"#\" alone, "
                 b"then a word, then the column names) was found in " + in_name)
         r, v = st.scanf(["*s", "s"])
+        refuse_nul(0)
         more = r == 1
         if more:
             token = v[1]
@@ -413,6 +438,7 @@ class Run:
                 self.pos["CB"] = col
             col += 1
             r, v = st.scanf(["s"])
+            refuse_nul(0)
             more = r == 1
             if more:
                 token = v[0]
@@ -428,6 +454,7 @@ class Run:
         if not INT_MIN <= int(re.match(rb"[+-]?\d+", token).group(0)) <= INT_MAX:
             raise error_general(b"read_data", b"BAD INPUT LINE #0")
         r, v = st.scanf(["s"])
+        refuse_nul(0)
         if r != 1:
             raise error_general(b"read_data", b"BAD INPUT LINE #0")
         aatok = v[0]
@@ -441,6 +468,7 @@ class Run:
             for c in range(ncols):
                 code = residue_code(aatok)
                 st_, val = st.scan_lf()
+                refuse_nul(k)
                 last_eof = st_ == INPUT_ERR
                 if st_ == OK:
                     value = val
@@ -459,6 +487,7 @@ class Run:
                     ha.resNum = resnum
                     ha.name = aatok
             r, v = st.scanf(["d", "s"])
+            refuse_nul(k)
             if r in (1, 2) and not INT_MIN <= st.last_d_exact <= INT_MAX:
                 r = 0
             if r != -1 and r != 2:
@@ -493,16 +522,18 @@ class Run:
                     data = f.read()
             except OSError:
                 raise error_code1(b"dadoz_idodu", shown)
-            self.ref[n], seen = read_table(data, self.ref[n])
+            self.ref[n], seen = read_table(data, self.ref[n], shown)
             for code, (c, h) in enumerate(self.ref[n]):
                 if not (math.isfinite(c) and math.isfinite(h) and h >= 0):
                     raise error_general(
                         b"read_table", b"the row of %s in %s needs a finite "
                         b"center and a finite half width of 0 or more"
                         % (AA_CODES[code:code + 1], shown))
+            # A residue needs its code's row only when it has a shift of
+            # this nucleus: one whose shift is 0.0 never reads the row.
             for k in range(self.numData):
                 code = self.tab[n][k].aa
-                if code not in seen:
+                if self.tab[n][k].shift != 0.0 and code not in seen:
                     raise error_general(
                         b"read_table", b"no row for residue code %s in %s"
                         % (AA_CODES[code:code + 1], shown))
@@ -763,15 +794,23 @@ def get_struc(idx, struc, s, c):
                 struc[j + 1] = COIL
 
 
-def read_table(data, table):
+def read_table(data, table, path=b"table"):
     table = list(table)
     st = Stream(data)
+
+    def refuse_nul():
+        if st.at_nul():
+            raise error_general(b"read_table", b"a NUL byte on line %d of %s"
+                                % (st.nul_line(), path))
+
     r, _ = st.scanf(["*s", "lf", "lf"])
+    refuse_nul()
     if r == -1:
         raise Undefined("table file without rows")
     while True:
         st.fgets(255)
         r, v = st.scanf(["s", "lf", "lf"])
+        refuse_nul()
         if r == 3:
             break
         if r == -1:
@@ -781,15 +820,18 @@ def read_table(data, table):
     table[convert_int(tok)] = (center, hw)
     while True:
         r, v = st.scanf(["s"])
+        refuse_nul()
         if r == 1:
             tok = v[0]
         code = convert_int(tok)
         c_old, h_old = table[code]
         st1, c_new = st.scan_lf()
         if st1 != OK:
+            refuse_nul()
             break
         table[code] = (c_new, h_old)
         st2, h_new = st.scan_lf()
+        refuse_nul()
         if st2 != OK:
             break
         table[code] = (c_new, h_new)

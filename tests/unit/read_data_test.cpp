@@ -461,6 +461,52 @@ TEST(ReadData, Errors) {
   }
 }
 
+TEST(ReadData, ANulByteIsABadLineWhereverItStands) {
+  // A NUL byte is no text: read into a token it would cut it short (a name
+  // shown in the report as less than the file holds), and an endless run of
+  // them (/dev/zero) would keep the preamble search going for ever. The
+  // index is the record whose values were read last, as for any bad line.
+  const std::string H = "# RES HA CA\n";
+  const std::string NUL(1, '\0');
+  const struct {
+    std::string what;
+    std::string text;
+    std::string err;
+  } cases[] = {
+      {"NUL bytes only", std::string(4096, '\0'), bad_line(0)},
+      {"a NUL byte in the first token of a preamble line", "title" + NUL + " more\n" + H + "1 A 4.0 50.0\n",
+       bad_line(0)},
+      {"a NUL byte in the discarded rest of a preamble line", "title more" + NUL + "\n" + H + "1 A 4.0 50.0\n",
+       bad_line(0)},
+      {"a NUL byte glued to the header's #", "#" + NUL + " RES HA\n1 A 4.0\n", bad_line(0)},
+      {"a NUL byte in the uninterpreted header token", "# R" + NUL + "ES HA\n1 A 4.0\n", bad_line(0)},
+      {"a NUL byte in a column name", "# RES HA C" + NUL + "A\n1 A 4.0 50.0\n", bad_line(0)},
+      {"a NUL byte after the column names", "# RES HA " + NUL + "\n1 A 4.0\n", bad_line(0)},
+      {"a NUL byte in the first residue number", H + "1" + NUL + " A 4.0 50.0\n", bad_line(0)},
+      {"a NUL byte in the first code token", H + "1 A" + NUL + "x 4.0 50.0\n2 C 4.1 51.0\n", bad_line(0)},
+      {"a NUL byte for the first code token", H + "1 " + NUL + " 4.0 50.0\n", bad_line(0)},
+      {"a NUL byte in a later code token", H + "1 A 4.0 50.0\n2 C" + NUL + " 4.1 51.0\n3 D 4.2 52.0\n", bad_line(0)},
+      {"a NUL byte in a value", H + "1 A 4.0 50.0\n2 C 4.1 5" + NUL + "1.0\n3 D 4.2 52.0\n", bad_line(1)},
+      {"a NUL byte for a value", H + "1 A 4.0 50.0\n2 C " + NUL + " 51.0\n", bad_line(1)},
+      {"a NUL byte in a later residue number", H + "1 A 4.0 50.0\n2" + NUL + " C 4.1 51.0\n", bad_line(0)},
+      {"a NUL byte after the last record", H + "1 A 4.0 50.0\n2 C 4.1 51.0\n" + NUL, bad_line(1)},
+      {"a NUL byte after the last record and blanks", H + "1 A 4.0 50.0\n2 C 4.1 51.0\n\n  " + NUL + "\n", bad_line(1)},
+      {"a NUL byte in a discarded column", "# RES X HA\n1 A 12" + NUL + " 4.0\n", bad_line(0)},
+      {"a NUL byte in an amide column", "# RES HA N\n1 A 4.0 " + NUL + "\n2 C 4.1 120.0\n", bad_line(0)},
+      // What comes first in reading order is reported first.
+      {"a long token before a NUL byte", H + "1 " + std::string(300, 'A') + NUL + " 4.0 50.0\n", TOO_LONG},
+      {"an invalid code before a NUL byte", H + "1 X 4.0 50.0\n" + NUL, bad_code("X")},
+      {"a bad line before a NUL byte", H + "1 A 4.0 ?\n2 C 4.1 51.0\n" + NUL, bad_line(0)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r = read_data_in_child(c.text);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
 TEST(ReadData, TablesAreLeftAsTheyAreAtAnError) {
   // Records read before the bad line stay written; the child reports them.
   MemoryStream stream("# RES HA\n1 A 4.0\n2 C ?\n3 D 4.2\n");

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "driver/main.h"
 #include "driver/state.h"
@@ -288,6 +289,22 @@ TEST(ReadTable, Errors) {
        general_error("read_table", "the row of G in @ needs a finite center and a finite half width of 0 or more")},
       {"a long token in a skipped line before the first row", "h x\n" + std::string(256, 'w') + " words\nA 1 2\n",
        general_error("read_table", "TOKEN LONGER THAN 255 CHARACTERS IN @")},
+      // A NUL byte is no text; the reader stops where it meets one. What
+      // follows the row that ended the table is never read.
+      {"NUL bytes only", std::string(4096, '\0'), general_error("read_table", "a NUL byte on line 1 of @")},
+      {"a NUL byte in the heading", std::string("h\0x\nA 1 0.1\nC 2 0.2\n", 20),
+       general_error("read_table", "a NUL byte on line 1 of @")},
+      {"a NUL byte in a line skipped before the first row", std::string("h x\nnote\0 here\nA 1 0.1\n", 23),
+       general_error("read_table", "a NUL byte on line 2 of @")},
+      {"a NUL byte in the first row", std::string("h x\nA\0 1 0.1\nC 2 0.2\n", 21),
+       general_error("read_table", "a NUL byte on line 2 of @")},
+      {"a NUL byte in a row's code", std::string("h x\nA 1 0.1\nC\0 2 0.2\n", 21),
+       general_error("read_table", "a NUL byte on line 3 of @")},
+      {"a NUL byte in a row's number", std::string("h x\nA 1 0.1\nC 2\0 0.2\n", 21),
+       general_error("read_table", "a NUL byte on line 3 of @")},
+      {"a NUL byte after the last row", std::string("h x\nA 1 0.1\n\n\0", 14),
+       general_error("read_table", "a NUL byte on line 4 of @")},
+      {"a NUL byte after the row that ended the table", std::string("h x\nA 1 0.1\nC 2 x\n\0", 19), ""},
   };
   for (const ErrorCase &ec : cases) {
     SCOPED_TRACE(ec.what);
@@ -306,16 +323,69 @@ TEST(ReadTable, Errors) {
   }
 }
 
-TEST(ReadShiftsTables, EveryResidueCodeNeedsARowInEveryTableRead) {
-  // Without its row a residue would be compared with a band of 0 +- 0.
+TEST(ReadTable, ATableIsReadUpTo1MiB) {
+  // A table is a few hundred bytes; one that goes on and on (a device, a
+  // FIFO) must not keep the reader going. What lies behind the row that
+  // ended the table is never read, however long.
+  std::string rows = "h x\n";
+  while (rows.size() <= 1024 * 1024) rows += "A 52.5 0.8\n";
+  const struct {
+    std::string what;
+    std::string text;
+    std::string err;  // "@" stands for the table's path
+  } cases[] = {
+      {"rows past 1 MiB", rows, general_error("read_table", "@ is larger than 1 MiB")},
+      {"a heading and blank lines past 1 MiB", "h x\n" + std::string(1024 * 1024, '\n'),
+       general_error("read_table", "@ is larger than 1 MiB")},
+      {"a closing word, then text past 1 MiB", "h x\nA 52.5 0.8\nEnd\n" + rows, ""},
+  };
+  for (const auto &tc : cases) {
+    SCOPED_TRACE(tc.what);
+    LibDir lib;
+    lib.write("zep.ca", tc.text);
+    RunResult r = run_in_child([&] {
+      prepare(-1, 0, -1, -1, lib.path());
+      read_shifts_tables();
+    });
+    std::string expected = tc.err;
+    for (size_t at; (at = expected.find('@')) != std::string::npos;) expected.replace(at, 1, lib.file("zep.ca"));
+    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(r.status, expected.empty() ? 0 : 1);
+  }
+}
+
+TEST(ReadShiftsTables, EveryResidueWithAShiftNeedsTheRowOfItsCode) {
+  // Without its row a residue with a shift would be compared with a band of
+  // 0 +- 0. A residue whose shift of this nucleus is 0.0 (not assigned)
+  // never reads the row: a CB table without glycine is natural.
+  struct Residue {
+    char code;
+    double shift;
+  };
   struct Case {
     std::string what;
     std::string table;
+    std::vector<Residue> residues;
     std::string err;  // "@" stands for the table's path
   } cases[] = {
-      {"a row for every residue", "h x\nA 1.0 0.1\nK 2.0 0.2\n", ""},
-      {"a one-row table", "h x\nA 1.0 0.1\n", general_error("read_table", "no row for residue code K in @")},
-      {"a row cut after its center does not count", "h x\nA 1.0 0.1\nK 2.0\n",
+      {"a row for every residue", "h x\nA 1.0 0.1\nK 2.0 0.2\n", {{'A', 52.0}, {'K', 56.0}}, ""},
+      {"a one-row table",
+       "h x\nA 1.0 0.1\n",
+       {{'A', 52.0}, {'K', 56.0}},
+       general_error("read_table", "no row for residue code K in @")},
+      {"a row cut after its center does not count",
+       "h x\nA 1.0 0.1\nK 2.0\n",
+       {{'A', 52.0}, {'K', 56.0}},
+       general_error("read_table", "no row for residue code K in @")},
+      {"no row for a residue without a shift", "h x\nA 1.0 0.1\n", {{'A', 52.0}, {'K', 0.0}, {'A', 53.0}}, ""},
+      {"-0.0 is no shift either", "h x\nA 1.0 0.1\n", {{'A', 52.0}, {'K', -0.0}}, ""},
+      {"no row for the first and the last residue without shifts",
+       "h x\nA 1.0 0.1\n",
+       {{'G', 0.0}, {'A', 52.0}, {'G', 0.0}},
+       ""},
+      {"one residue of the code with a shift is enough",
+       "h x\nA 1.0 0.1\n",
+       {{'K', 0.0}, {'A', 52.0}, {'K', 56.0}},
        general_error("read_table", "no row for residue code K in @")},
   };
   for (const Case &tc : cases) {
@@ -324,10 +394,14 @@ TEST(ReadShiftsTables, EveryResidueCodeNeedsARowInEveryTableRead) {
     lib.write("zep.ca", tc.table);
     RunResult r = run_in_child([&] {
       prepare(-1, 0, -1, -1, lib.path());
-      numData = 2;
-      CA[0].aa = c('A');
-      CA[1].aa = c('K');
-      CA[2].aa = c('W');  // the closing record is no residue of its own
+      numData = static_cast<int>(tc.residues.size());
+      for (int k = 0; k < numData; k++) {
+        CA[k].aa = c(tc.residues[k].code);
+        CA[k].shift = tc.residues[k].shift;
+      }
+      // The closing record is no residue of its own.
+      CA[numData].aa = c('W');
+      CA[numData].shift = 57.0;
       read_shifts_tables();
     });
     std::string expected = tc.err;
