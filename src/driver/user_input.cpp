@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "driver/error.h"
 #include "driver/prompts.h"
@@ -31,15 +32,12 @@ bool is_data_file(const char *name) {
          data.st_dev == report.st_dev && data.st_ino == report.st_ino;
 }
 
-// The report must never replace one of the library's reference tables:
-// every later run would then fail.
-bool is_reference_table(const char *name) {
-  for (const char *table : {"/zep.ha", "/zep.ca", "/zep.co", "/zep.cb"}) {
-    char path[600];
-    snprintf(path, sizeof path, "%s%s", libPath, table);
-    if (io::same_file(name, path)) return true;
-  }
-  return false;
+// The report must never replace one of the library's reference tables
+// (every later run would then fail) or zep-prob's model beside them.
+void protect_library() {
+  for (const char *table : {"/zep.ha", "/zep.ca", "/zep.co", "/zep.cb"})
+    io::protect(std::string(libPath) + table, "a reference table");
+  io::protect(std::string(libPath) + "/zep.model", "the model file");
 }
 
 // Data read from standard input leave no line there to answer a question
@@ -102,8 +100,9 @@ void get_user_input(int argc, char *argv[]) {
   if (infp == nullptr || (fstat(fileno(infp), &data) == 0 && S_ISDIR(data.st_mode)))
     ERROR(1, "dadoz_idodu", io::shown(inFname).c_str());
   if (is_data_file(outFname)) ERROR(0, "get_user_input", "the report file is the data file; choose another name");
-  if (is_reference_table(outFname))
-    ERROR(0, "get_user_input", "the report file is a reference table; choose another name");
+  protect_library();
+  if (const std::string what = io::protected_as(outFname); !what.empty())
+    ERROR(0, "get_user_input", ("the report file is " + what + "; choose another name").c_str());
   outfp = io::open_output(outFname);
   if (outfp == nullptr) ERROR(1, "dadoz_idodu", io::shown(outFname).c_str());
 }

@@ -295,12 +295,17 @@ void protect(const std::string &path, const std::string &what) {
   protected_files.push_back({st.st_dev, st.st_ino, what});
 }
 
-std::string refusal(const std::string &path) {
+std::string protected_as(const std::string &path) {
   struct stat st;
   if (path.empty() || path == "-" || stat(path.c_str(), &st) != 0) return "";
   for (const Protected &p : protected_files)
-    if (p.device == st.st_dev && p.inode == st.st_ino) return "is " + p.what + "; choose another output file";
+    if (p.device == st.st_dev && p.inode == st.st_ino) return p.what;
   return "";
+}
+
+std::string refusal(const std::string &path) {
+  const std::string what = protected_as(path);
+  return what.empty() ? "" : "is " + what + "; choose another output file";
 }
 
 void forget_protected() { protected_files.clear(); }

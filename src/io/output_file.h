@@ -45,8 +45,12 @@ bool write_whole_file(const std::string &path, const std::string &text);
 // a name that does not exist marks nothing.
 void protect(const std::string &path, const std::string &what);
 
+// What the protected file that `path` names is ("the entry itself"),
+// whatever links or relative paths lead there; "" when it is none.
+std::string protected_as(const std::string &path);
+
 // "is the entry itself; choose another output file" when `path` names a
-// protected file (whatever links or relative paths lead there), else "".
+// protected file, else "".
 std::string refusal(const std::string &path);
 
 // Forgets every protected file (for tests).

@@ -62,6 +62,14 @@ TEST(ReportFile, AFailedRunLeavesTheOldReportAsItWasAndNoTemporaryFile) {
            write_file(dir + "/lib/zep/" + t, read_file(LIB + "/zep/" + t));
        },
        "lib/zep/zep.ca"},
+      {"a report that is the model",
+       {"-i", "data", "-o", "lib/zep/zep.model"},
+       [](const std::string &dir) {
+         std::filesystem::create_directories(dir + "/lib/zep");
+         for (const char *t : {"zep.ha", "zep.ca", "zep.co", "zep.cb", "zep.model"})
+           write_file(dir + "/lib/zep/" + t, read_file(LIB + "/zep/" + t));
+       },
+       "lib/zep/zep.model"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -17,6 +17,7 @@ SOURCE = pathlib.Path(sys.argv[2]).resolve()
 FAILURES = []
 
 INPUTS = {
+    "zep": SOURCE / "lib/zep/SAMPLE/ci2_bmr4974.txt",
     "star2zep": SOURCE / "examples/bmr4974_ci2.str",
     "tab2zep": SOURCE / "examples/ci2_table.tab",
     "zep-prob": SOURCE / "lib/zep/SAMPLE/ci2_bmr4974.txt",
@@ -47,6 +48,8 @@ for program, source in INPUTS.items():
                 "the model": ([given, "-o", lib / "zep/zep.model"], None),
                 "a reference table": ([given, "-o", lib / "zep/zep.cb"], None),
             }[case]
+            if program == "zep":  # zep's own command line: -i DATA, and /dev/stdin for standard input
+                argv = ["-i", "/dev/stdin" if argv[0] == "-" else argv[0]] + argv[1:]
             target = pathlib.Path(argv[-1])
             before = target.read_bytes()
             files = sorted(str(p.relative_to(tmp)) for p in tmp.rglob("*"))
@@ -57,7 +60,9 @@ for program, source in INPUTS.items():
             what = f"{program} ({case})"
             check(result.returncode == 1, f"{what}: status {result.returncode}")
             check(target.read_bytes() == before, f"{what}: the file was written over")
-            check(result.stderr.endswith(b"; choose another output file\n"), f"{what}: {result.stderr[-200:]!r}")
+            ending = b"; choose another name\n       - program termination\n" if program == "zep" else \
+                b"; choose another output file\n"
+            check(result.stderr.endswith(ending), f"{what}: {result.stderr[-200:]!r}")
             check(sorted(str(p.relative_to(tmp)) for p in tmp.rglob("*")) == files, f"{what}: files left behind")
 
 sys.exit(1 if FAILURES else 0)

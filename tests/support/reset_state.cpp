@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "driver/state.h"
+#include "io/output_file.h"
 
 void reset_state_for_testing() {
   for (ShiftRecord *table : {HA, CA, CO, CB, consensus, AmideN, AmideH})
@@ -19,4 +20,6 @@ void reset_state_for_testing() {
   inFname[0] = outFname[0] = libPath[0] = '\0';
   infp = nullptr;
   outfp = nullptr;
+  // The files a run protected from its output (the data file, the tables).
+  io::forget_protected();
 }
