@@ -24,16 +24,9 @@ void copy_name(char dest[256], const char *name) {
   strcpy(dest, name);
 }
 
-// A report named like the data file (or a link to it) would replace the
-// data with the report.
-bool is_data_file(const char *name) {
-  struct stat data, report;
-  return fstat(fileno(infp), &data) == 0 && stat(name, &report) == 0 && S_ISREG(data.st_mode) &&
-         data.st_dev == report.st_dev && data.st_ino == report.st_ino;
-}
-
-// The report must never replace one of the library's reference tables
-// (every later run would then fail) or zep-prob's model beside them.
+// The report must never replace the data file (a report named like it or
+// like a link to it), one of the library's reference tables (every later run
+// would then fail) or zep-prob's model beside them.
 void protect_library() {
   for (const char *table : {"/zep.ha", "/zep.ca", "/zep.co", "/zep.cb"})
     io::protect(std::string(libPath) + table, "a reference table");
@@ -99,7 +92,7 @@ void get_user_input(int argc, char *argv[]) {
   struct stat data;
   if (infp == nullptr || (fstat(fileno(infp), &data) == 0 && S_ISDIR(data.st_mode)))
     ERROR(1, "dadoz_idodu", io::shown(inFname).c_str());
-  if (is_data_file(outFname)) ERROR(0, "get_user_input", "the report file is the data file; choose another name");
+  io::protect(inFname, "the data file");
   protect_library();
   if (const std::string what = io::protected_as(outFname); !what.empty())
     ERROR(0, "get_user_input", ("the report file is " + what + "; choose another name").c_str());
