@@ -5,17 +5,7 @@
 
 #include "prob_test_util.h"
 #include "support/error_text.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ZEP_MEMORY_MEASURABLE 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZEP_MEMORY_MEASURABLE 0
-#endif
-#endif
-#ifndef ZEP_MEMORY_MEASURABLE
-#define ZEP_MEMORY_MEASURABLE 1
-#endif
+#include "support/memory_measure.h"
 
 namespace {
 
