@@ -11,6 +11,8 @@
 #include <charconv>
 #include <map>
 
+#include "formats/backbone_atoms.h"
+
 namespace formats {
 namespace {
 
@@ -22,6 +24,14 @@ bool id_less(const std::string &a, const std::string &b) {
   if (xa && yb && x != y) return x < y;
   if (xa != yb) return xa;
   return a < b;
+}
+
+// An atom whose shift fills one of the columns zep reads.
+bool is_backbone(std::string_view atom) {
+  BackboneAtoms a;
+  a.put(atom, 1.0);
+  const Row r = a.row(0, 'G');
+  return r.shift[HA] != 0 || r.shift[CA] != 0 || r.shift[CO] != 0 || r.shift[CB] != 0;
 }
 
 std::string list_label(const ShiftList &l) { return l.frame.empty() ? l.id : l.id + " (" + l.frame + ")"; }
@@ -52,18 +62,22 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
   if (entry.lists.empty()) throw star::Error(entry.file, entry.line, "the entry holds no assigned chemical shift list");
   Selection sel;
   sel.list = &choose_list(entry, choice.list, notes);
+  if (sel.list->broken) throw *sel.list->broken;
 
   // Every (entity, assembly) pair that has shifts in the list, with counts.
   std::vector<std::pair<std::string, std::string>> pairs;
   std::vector<std::size_t> counts;
+  std::vector<bool> backbone;  // has an HA, CA, C or CB shift, which zep reads
   std::map<std::pair<std::string, std::string>, std::size_t> index;
   for (const Shift &s : sel.list->shifts) {
     const auto [at, fresh] = index.emplace(std::make_pair(s.entity_id, s.assembly_id), pairs.size());
     if (fresh) {
       pairs.push_back(at->first);
       counts.push_back(0);
+      backbone.push_back(false);
     }
     ++counts[at->second];
+    if (!backbone[at->second]) backbone[at->second] = is_backbone(s.atom);
   }
   std::vector<std::size_t> order(pairs.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -109,6 +123,7 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
       entity_id = a->entity_id;
     }
   }
+  if (const Entity *e = entry.entity(entity_id); e && e->broken) throw *e->broken;
   if (!entity_id.empty() && !entry.entity(entity_id) &&
       std::none_of(pairs.begin(), pairs.end(), [&](auto &p) { return p.first == entity_id; })) {
     std::string all;
@@ -117,12 +132,27 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
                       "no entity '" + entity_id + "'; the entry has " + (all.empty() ? std::string("none") : all));
   }
 
+  // The first pair that the choice allows and whose shifts give zep
+  // something to read; else the first the choice allows.
   const std::size_t *chosen = nullptr;
+  std::vector<std::size_t> passed;  // allowed pairs before it without such shifts
   for (const std::size_t &i : order) {
     if (!entity_id.empty() && pairs[i].first != entity_id) continue;
     if (!choice.assembly.empty() && pairs[i].second != choice.assembly) continue;
-    chosen = &i;
-    break;
+    if (backbone[i]) {
+      chosen = &i;
+      break;
+    }
+    passed.push_back(i);
+  }
+  if (!chosen) {
+    passed.clear();
+    for (const std::size_t &i : order) {
+      if (!entity_id.empty() && pairs[i].first != entity_id) continue;
+      if (!choice.assembly.empty() && pairs[i].second != choice.assembly) continue;
+      chosen = &i;
+      break;
+    }
   }
   if (!chosen && nef && pairs.empty())
     throw star::Error(entry.file, sel.list->line,
@@ -137,6 +167,7 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
   sel.entity_id = pairs[*chosen].first;
   sel.assembly_id = pairs[*chosen].second;
   sel.entity = entry.entity(sel.entity_id);
+  if (sel.entity && sel.entity->broken) throw *sel.entity->broken;
 
   if (choice.entity.empty() && choice.assembly.empty()) {
     std::vector<std::string> ids;
@@ -161,6 +192,22 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
         notes.push_back(std::to_string(ids.size()) + " entities (list " + sel.list->id + "): " + all +
                         "; converting entity " + sel.entity_id + " (choose with --entity ID)");
     }
+  }
+  if (!passed.empty()) {
+    const auto name = [&](std::size_t i) {
+      if (nef) {
+        const Entity *e = entry.entity(pairs[i].first);
+        return "chain " + pairs[i].first + (e && !e->name.empty() ? " (" + e->name + ")" : std::string());
+      }
+      return "entity " + entity_label(entry, pairs[i].first) +
+             (pairs[i].second.empty() ? std::string() : ", entity assembly " + pairs[i].second);
+    };
+    std::string skipped;
+    for (std::size_t k = 0; k < passed.size(); ++k)
+      skipped += (k == 0 ? "" : k + 1 == passed.size() ? " and " : ", ") + name(passed[k]);
+    notes.push_back(skipped + (passed.size() == 1 ? " has" : " have") + " no HA, CA, C or CB shift in list " +
+                    sel.list->id + "; converting " + name(*chosen) + ", the first " + (nef ? "chain" : "one") +
+                    " that has one");
   }
   if (choice.assembly.empty()) {
     std::string all;

@@ -82,7 +82,9 @@ int main(int argc, char **argv) {
     const star::Document doc = star::read_file(input);
     for (const std::string &note : doc.notes) say(note);
     const Entry entry = read_entry(doc);
+    for (const std::string &note : entry.notes) say(note);
     Table table = convert(entry, choice);
+    for (const std::string &note : skipped_notes(entry, table)) say(note);
     if (args.given("--reref")) rereference(table);
     for (const std::string &note : table.notes) say(entry.file + ": " + note);
     if (table.rows.size() > kZepMaxResidues)
