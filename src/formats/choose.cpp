@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <set>
 
 #include "formats/backbone_atoms.h"
 
@@ -36,9 +37,29 @@ bool is_backbone(std::string_view atom) {
 
 std::string list_label(const ShiftList &l) { return l.frame.empty() ? l.id : l.id + " (" + l.frame + ")"; }
 
-std::string entity_label(const Entry &entry, const std::string &id) {
+// Entities by ID, the first of an ID given twice, with their rank in the
+// entry: an entry of many chains is looked up without a scan each time.
+struct EntityIndex {
+  std::map<std::string, std::pair<const Entity *, std::size_t>, std::less<>> by_id;
+  std::size_t count;
+
+  explicit EntityIndex(const Entry &entry) : count(entry.entities.size()) {
+    for (std::size_t i = 0; i < entry.entities.size(); ++i)
+      by_id.emplace(entry.entities[i].id, std::make_pair(&entry.entities[i], i));
+  }
+  const Entity *find(const std::string &id) const {
+    const auto at = by_id.find(id);
+    return at == by_id.end() ? nullptr : at->second.first;
+  }
+  std::size_t rank(const std::string &id) const {
+    const auto at = by_id.find(id);
+    return at == by_id.end() ? count : at->second.second;
+  }
+};
+
+std::string entity_label(const EntityIndex &entities, const std::string &id) {
   if (id.empty()) return "(unnamed)";
-  const Entity *e = entry.entity(id);
+  const Entity *e = entities.find(id);
   return e && !e->name.empty() ? id + " (" + e->name + ")" : id;
 }
 
@@ -82,11 +103,8 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
   std::vector<std::size_t> order(pairs.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   const bool nef = entry.dictionary == "NEF";
-  const auto chain_rank = [&](const std::string &id) {
-    std::size_t i = 0;
-    while (i < entry.entities.size() && entry.entities[i].id != id) ++i;
-    return i;
-  };
+  const EntityIndex entities(entry);
+  const auto chain_rank = [&](const std::string &id) { return entities.rank(id); };
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     if (nef && pairs[a].first != pairs[b].first) return chain_rank(pairs[a].first) < chain_rank(pairs[b].first);
     if (pairs[a].first != pairs[b].first) return id_less(pairs[a].first, pairs[b].first);
@@ -127,7 +145,7 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
   if (!entity_id.empty() && !entry.entity(entity_id) &&
       std::none_of(pairs.begin(), pairs.end(), [&](auto &p) { return p.first == entity_id; })) {
     std::string all;
-    for (const Entity &e : entry.entities) all += (all.empty() ? "" : ", ") + entity_label(entry, e.id);
+    for (const Entity &e : entry.entities) all += (all.empty() ? "" : ", ") + entity_label(entities, e.id);
     throw star::Error(entry.file, 0,
                       "no entity '" + entity_id + "'; the entry has " + (all.empty() ? std::string("none") : all));
   }
@@ -161,7 +179,7 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
   if (!chosen) {
     const std::string what = nef ? "chain " + (choice.assembly.empty() ? entity_id : choice.assembly)
                              : !choice.assembly.empty() ? "entity assembly " + choice.assembly
-                                                        : "entity " + entity_label(entry, entity_id);
+                                                        : "entity " + entity_label(entities, entity_id);
     throw star::Error(entry.file, sel.list->line, "list " + sel.list->id + " holds no shifts for " + what);
   }
   sel.entity_id = pairs[*chosen].first;
@@ -171,16 +189,22 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
 
   if (choice.entity.empty() && choice.assembly.empty()) {
     std::vector<std::string> ids;
-    for (const Entity &e : entry.entities) ids.push_back(e.id);
-    for (const auto &p : pairs)
-      if (std::find(ids.begin(), ids.end(), p.first) == ids.end()) ids.push_back(p.first);
+    std::set<std::string, std::less<>> listed;
+    for (const Entity &e : entry.entities) {
+      ids.push_back(e.id);
+      listed.insert(e.id);
+    }
+    std::map<std::string, std::size_t, std::less<>> shifts_of;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      if (listed.insert(pairs[i].first).second) ids.push_back(pairs[i].first);
+      shifts_of[pairs[i].first] += counts[i];
+    }
     if (ids.size() > 1) {
       std::string all;
       for (const std::string &id : ids) {
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < pairs.size(); ++i)
-          if (pairs[i].first == id) n += counts[i];
-        all += (all.empty() ? "" : ", ") + entity_label(entry, id) + ": " +
+        const auto found = shifts_of.find(id);
+        const std::size_t n = found == shifts_of.end() ? 0 : found->second;
+        all += (all.empty() ? "" : ", ") + entity_label(entities, id) + ": " +
                (n == 1 ? std::string("1 shift")
                 : n    ? std::to_string(n) + " shifts"
                        : std::string("no shifts"));
@@ -196,10 +220,10 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
   if (!passed.empty()) {
     const auto name = [&](std::size_t i) {
       if (nef) {
-        const Entity *e = entry.entity(pairs[i].first);
+        const Entity *e = entities.find(pairs[i].first);
         return "chain " + pairs[i].first + (e && !e->name.empty() ? " (" + e->name + ")" : std::string());
       }
-      return "entity " + entity_label(entry, pairs[i].first) +
+      return "entity " + entity_label(entities, pairs[i].first) +
              (pairs[i].second.empty() ? std::string() : ", entity assembly " + pairs[i].second);
     };
     std::string skipped;

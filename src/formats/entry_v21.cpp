@@ -148,8 +148,9 @@ void read_v21(const star::Block &block, const std::string &file, Entry &entry) {
     needed.push_back(f);
   };
 
-  // Molecules first: components point to them by frame name.
-  std::vector<std::string> polymer_frames;
+  // Molecules first: components point to them by frame name (the last
+  // frame of a name, if two have it).
+  std::map<std::string, std::string> polymer_frames;  // frame name -> entity
   for (const star::Frame *f : frames) {
     if (entry.id.empty()) entry.id = text(f->find("_BMRB_accession_number"));
     if (entry.title.empty()) entry.title = text(f->find("_Entry_title"));
@@ -157,7 +158,7 @@ void read_v21(const star::Block &block, const std::string &file, Entry &entry) {
     if (kind == "monomeric_polymer") {
       need(f);
       entry.entities.push_back(read_polymer(*f, file, entry.entities.size() + 1, entry));
-      polymer_frames.push_back(f->name);
+      polymer_frames[f->name] = entry.entities.back().id;
     } else if (kind == "polymer_residue") {
       std::string comp = text(f->find("_BMRB_code"));
       if (comp.empty()) comp = text(f->find("_Abbreviation_common"));
@@ -177,9 +178,8 @@ void read_v21(const star::Block &block, const std::string &file, Entry &entry) {
     for (std::size_t r = 0; r < loop->rows(); ++r) {
       std::string target = text(*loop, r, label);
       if (!target.empty() && target.front() == '$') target.erase(0, 1);
-      std::string entity_id;
-      for (std::size_t i = 0; i < polymer_frames.size(); ++i)
-        if (polymer_frames[i] == target) entity_id = entry.entities[i].id;
+      const auto polymer = polymer_frames.find(target);
+      const std::string entity_id = polymer == polymer_frames.end() ? std::string() : polymer->second;
       entry.assemblies.push_back(
           Assembly{std::to_string(entry.assemblies.size() + 1), entity_id, text(*loop, r, name)});
     }
