@@ -16,17 +16,7 @@ namespace {
 
 // List 1 has chain A (CA 55.0) and chain B (CA 54.0); list 2 chain A (53.0).
 std::string two_lists_two_chains() {
-  return v31_entry("1 1 1 MET CA 55.0 . 2 1 1 MET CA 54.0 .", R"(
-save_assigned_chem_shift_list_2
-   _Assigned_chem_shift_list.Sf_category  assigned_chemical_shifts
-   _Assigned_chem_shift_list.ID           2
-   loop_
-      _Atom_chem_shift.Entity_assembly_ID _Atom_chem_shift.Entity_ID _Atom_chem_shift.Seq_ID
-      _Atom_chem_shift.Comp_ID _Atom_chem_shift.Atom_ID _Atom_chem_shift.Val
-      1 1 1 MET CA 53.0
-   stop_
-save_
-)");
+  return v31_entry("1 1 1 MET CA 55.0 . 2 1 1 MET CA 54.0 .", v31_second_list("1 1 1 MET CA 53.0"));
 }
 
 TEST(Entry, ChoosesListEntityAndAssembly) {

@@ -83,6 +83,23 @@ save_
 )" + extra_frames;
 }
 
+// A second 3.1 shift list, to follow v31_entry. Each shift row: assembly
+// entity residue comp atom value.
+inline std::string v31_second_list(const std::string &shift_rows) {
+  return R"(
+save_assigned_chem_shift_list_2
+   _Assigned_chem_shift_list.Sf_category  assigned_chemical_shifts
+   _Assigned_chem_shift_list.ID           2
+   loop_
+      _Atom_chem_shift.Entity_assembly_ID _Atom_chem_shift.Entity_ID _Atom_chem_shift.Seq_ID
+      _Atom_chem_shift.Comp_ID _Atom_chem_shift.Atom_ID _Atom_chem_shift.Val
+      )" +
+         shift_rows + R"(
+   stop_
+save_
+)";
+}
+
 // NMR-STAR 2.1: no IDs, molecules joined to the shift list by component name.
 // Each shift row: residue comp atom value (the loop has other columns around
 // them, in the order 2.1 files use).

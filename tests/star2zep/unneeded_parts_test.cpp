@@ -212,19 +212,8 @@ save_
 )";
   const std::string unknown_placeholder = v31_entry("1 1 1 MET CA 55.0 10", swapped(placeholder, "ROW", "? ?"));
   const std::string good_placeholder = v31_entry("1 1 1 MET CA 55.0 10", swapped(placeholder, "ROW", "1 ALA"));
-  const std::string list2 = R"(
-save_assigned_chem_shift_list_2
-   _Assigned_chem_shift_list.Sf_category  assigned_chemical_shifts
-   _Assigned_chem_shift_list.ID           2
-   loop_
-      _Atom_chem_shift.Entity_assembly_ID _Atom_chem_shift.Entity_ID _Atom_chem_shift.Seq_ID
-      _Atom_chem_shift.Comp_ID _Atom_chem_shift.Atom_ID _Atom_chem_shift.Val
-      1 1 1 MET CA VALUE
-   stop_
-save_
-)";
-  const std::string bad_list2 = v31_entry("1 1 1 MET CA 55.0 10", swapped(list2, "VALUE", "53.x"));
-  const std::string good_list2 = v31_entry("1 1 1 MET CA 55.0 10", swapped(list2, "VALUE", "53.0"));
+  const std::string bad_list2 = v31_entry("1 1 1 MET CA 55.0 10", v31_second_list("1 1 1 MET CA 53.x"));
+  const std::string good_list2 = v31_entry("1 1 1 MET CA 55.0 10", v31_second_list("1 1 1 MET CA 53.0"));
   check({
       {"a broken related-entries loop",
        clean,
