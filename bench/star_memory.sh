@@ -52,24 +52,23 @@ grow() {
 # until $3 bytes: one-letter codes ($2 = letters) or sequence rows ($2 = rows).
 sequences() {
   awk -v shape="$2" -v want="$3" '
-    { print; total += length($0) + 1 }
+    function put(line) { print line; total += length(line) + 1 }
+    { put($0) }
     END {
       letters = "MKTAYIAKQRQISFVKSHFSRQLEERLGLIEVQAPILSRVGDGTQDNLSGAEKAVQVKVKALPDAQFEVVHSLAKWKRQT"
       for (id = 100; total < want; id++) {
-        frame = "save_seq_" id "\n   _Entity.Sf_category entity\n   _Entity.ID " id "\n"
+        put("save_seq_" id); put("   _Entity.Sf_category entity"); put("   _Entity.ID " id)
         if (shape == "letters") {
-          frame = frame "   _Entity.Polymer_seq_one_letter_code\n;\n"
-          for (i = 0; i < 40000; i += 80) frame = frame letters "\n"
-          frame = frame ";\n"
+          put("   _Entity.Polymer_seq_one_letter_code"); put(";")
+          for (i = 0; i < 40000; i += 80) put(letters)
+          put(";")
         } else {
-          frame = frame "   loop_\n      _Entity_comp_index.ID\n      _Entity_comp_index.Auth_seq_ID\n"
-          frame = frame "      _Entity_comp_index.Comp_ID\n"
-          for (i = 1; i <= 40000; i++) frame = frame "      " i " " (i + 9) " ALA\n"
-          frame = frame "   stop_\n"
+          put("   loop_"); put("      _Entity_comp_index.ID"); put("      _Entity_comp_index.Auth_seq_ID")
+          put("      _Entity_comp_index.Comp_ID")
+          for (i = 1; i <= 40000; i++) put("      " i " " (i + 9) " ALA")
+          put("   stop_")
         }
-        frame = frame "save_\n"
-        printf "%s", frame
-        total += length(frame)
+        put("save_")
       }
     }' "$1"
 }

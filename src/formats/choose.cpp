@@ -2,8 +2,10 @@
 //
 // Without a choice the first list is taken, and in it the first entity (by
 // ID) that has shifts there, and the first of that entity's assemblies with
-// shifts. Whenever the entry offers more, a note says what exists and which
-// option picks another. A NEF file's entities are its chains, taken in the
+// shifts; first among them those with an HA, CA, C or CB shift, the columns
+// zep reads, so that a nucleic acid or a chain with only amide shifts listed
+// first is passed over (with a note). Whenever the entry offers more, a note
+// says what exists and which option picks another. A NEF file's entities are its chains, taken in the
 // order of its sequence and chosen with --assembly (or --entity) CHAIN.
 #include "formats/choose.h"
 

@@ -13,7 +13,8 @@
 // code, so that choosing, numbering and writing work as for NMR-STAR. A shift
 // whose chain and sequence code match no residue of the sequence is an
 // observed but unassigned resonance (CCPN writes chains such as "@-" or
-// "#13"): it is left out, and the list says how many.
+// "#13"): it is left out, and the list says how many. Sequence codes that are
+// the same whole number ("07", "7", "+7") name the same residue.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
