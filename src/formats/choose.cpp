@@ -219,6 +219,18 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
                         "; converting entity " + sel.entity_id + " (choose with --entity ID)");
     }
   }
+  if (choice.assembly.empty()) {
+    std::string all;
+    std::size_t n = 0;
+    for (std::size_t i : order)
+      if (pairs[i].first == sel.entity_id) {
+        all += (all.empty() ? "" : ", ") + (pairs[i].second.empty() ? "(unnamed)" : pairs[i].second);
+        ++n;
+      }
+    if (n > 1)
+      notes.push_back("entity " + sel.entity_id + " has shifts in " + std::to_string(n) + " entity assemblies: " + all +
+                      "; converting " + sel.assembly_id + " (choose with --assembly ID)");
+  }
   if (!passed.empty()) {
     const auto name = [&](std::size_t i) {
       if (nef) {
@@ -232,20 +244,8 @@ Selection choose(const Entry &entry, const Choice &choice, std::vector<std::stri
     for (std::size_t k = 0; k < passed.size(); ++k)
       skipped += (k == 0 ? "" : k + 1 == passed.size() ? " and " : ", ") + name(passed[k]);
     notes.push_back(skipped + (passed.size() == 1 ? " has" : " have") + " no HA, CA, C or CB shift in list " +
-                    sel.list->id + "; converting " + name(*chosen) + ", the first " + (nef ? "chain" : "one") +
-                    " that has one");
-  }
-  if (choice.assembly.empty()) {
-    std::string all;
-    std::size_t n = 0;
-    for (std::size_t i : order)
-      if (pairs[i].first == sel.entity_id) {
-        all += (all.empty() ? "" : ", ") + (pairs[i].second.empty() ? "(unnamed)" : pairs[i].second);
-        ++n;
-      }
-    if (n > 1)
-      notes.push_back("entity " + sel.entity_id + " has shifts in " + std::to_string(n) + " entity assemblies: " + all +
-                      "; converting " + sel.assembly_id + " (choose with --assembly ID)");
+                    sel.list->id + "; converting " + name(*chosen) + ", the first " + (nef ? "chain " : "") +
+                    "that has one");
   }
   return sel;
 }

@@ -74,6 +74,51 @@ TEST(Entry, RejectsChoicesTheEntryCannotMeet) {
   }
 }
 
+// The default entity and assembly are the first whose shifts give zep
+// something to read (HA, CA, C or CB); those passed over are named.
+TEST(Entry, DefaultIsTheFirstWithBackboneShifts) {
+  struct Case {
+    const char *name;
+    std::string rows;
+    Choice choice;
+    std::string assembly;
+    std::string note;  // the last note
+  };
+  const std::vector<Case> cases = {
+      {"amide shifts only in the first assembly",
+       "1 1 1 MET N 120.0 .  1 1 1 MET H 8.1 .  2 1 1 MET CA 54.0 .",
+       {},
+       "2",
+       "entity 1 (test protein), entity assembly 1 has no HA, CA, C or CB shift in list 1; converting entity 1 (test "
+       "protein), entity assembly 2, the first that has one"},
+      {"the same with the entity chosen",
+       "1 1 1 MET N 120.0 .  2 1 1 MET CA 54.0 .",
+       {"", "1", "", false},
+       "2",
+       "entity 1 (test protein), entity assembly 1 has no HA, CA, C or CB shift in list 1; converting entity 1 (test "
+       "protein), entity assembly 2, the first that has one"},
+      {"none has them: the first, which then fails", "1 1 1 MET N 120.0 .  2 1 1 MET H 8.0 .", {}, "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Entry entry = entry_from(v31_entry(c.rows));
+    if (c.assembly.empty()) {
+      try {
+        convert(entry, c.choice);
+        ADD_FAILURE() << "converted";
+      } catch (const star::Error &e) {
+        EXPECT_EQ(e.problem(), "list 1 holds no HA, CA, C or CB shift for entity 1");
+      }
+      continue;
+    }
+    const Table t = convert(entry, c.choice);
+    EXPECT_EQ(t.assembly_id, c.assembly);
+    EXPECT_DOUBLE_EQ(t.rows[0].shift[CA], 54.0);
+    ASSERT_FALSE(t.notes.empty());
+    EXPECT_EQ(t.notes.back(), c.note);
+  }
+}
+
 TEST(Entry, UnknownAssemblyListsThoseTheShiftsName) {
   // No assembly frame: the shifts alone name assemblies 1 to 3.
   std::string text = v31_entry("1 1 1 MET CA 55.0 . 2 1 1 MET CA 54.0 . 3 2 1 ZN ZN 1.0 .");
