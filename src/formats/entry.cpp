@@ -91,7 +91,7 @@ void note_skipped_frames(const star::Block &block, const std::vector<const star:
 
 void check_sequence(const std::string &file, Entity &entity) {
   try {
-    entity.length = read_sequence(entity.source, file).size();
+    read_sequence(entity.source, file);
   } catch (const star::Error &e) {
     entity.broken = std::make_shared<const star::Error>(e);
   }

@@ -55,7 +55,6 @@ struct Entity {
   std::string name;
   int line = 0;
   SequenceSource source;           // Kind::None when the entry gives no sequence
-  std::size_t length = 0;          // residues in the sequence
   bool all_disulfide = false;      // thiol state "all disulfide bound"
   std::set<int> disulfide;         // residues that a recorded disulfide bond names
   std::vector<std::string> notes;  // what the reader decided about it, told when it is converted
@@ -164,7 +163,7 @@ void fill_or_fault(ShiftList &list, const star::Frame &frame, Fill fill) {
     list.broken = std::make_shared<const star::Error>(e);
   }
 }
-// The whole sequence is read once now, to count it and find what is wrong
+// The whole sequence is read once now, to find what is wrong
 // with it, and again when the entity is converted.
 void check_sequence(const std::string &file, Entity &entity);
 // The cysteine at one end of a disulfide bond row, in the entity it belongs to.

@@ -172,7 +172,6 @@ Chains read_sequence(const Loop &loop, const std::string &file, Entry &entry) {
                           std::to_string(loop.at(first->row, col[1]).line) + ")");
   for (auto &[name, c] : chains) {
     Entity &e = entry.entities[c.entity];
-    e.length = c.count;
     if (!c.first_other.empty()) {
       e.source.by_position = true;
       e.notes.push_back("chain " + star::excerpt(e.id) + " has a sequence code that is not a whole number (" +
