@@ -25,7 +25,8 @@ std::vector<Residue> residues_from_shifts(const std::vector<const Shift *> &shif
   std::map<int, const Shift *> first;
   for (const Shift *s : shifts) first.emplace(s->seq, s);
   std::vector<Residue> seq;
-  for (const auto &[num, s] : first) seq.push_back(Residue{num, std::string(s->comp), std::string(s->auth), s->line});
+  seq.reserve(first.size());
+  for (const auto &[num, s] : first) seq.push_back(Residue{num, s->comp, s->auth, s->line, false});
   return seq;
 }
 
@@ -33,7 +34,7 @@ std::vector<Residue> residues_from_shifts(const std::vector<const Shift *> &shif
 // unassigned ends) continue the numbering of the nearest numbered residue,
 // so that a constant offset carries over.
 std::vector<int> author_numbers(const Entry &entry, const std::vector<Residue> &seq,
-                                const std::vector<std::string> &auth, const std::string &what,
+                                const std::vector<std::string_view> &auth, const std::string &what,
                                 std::vector<std::string> &notes) {
   std::vector<std::optional<int>> known(seq.size());
   std::size_t missing = 0;
@@ -111,29 +112,38 @@ Table convert(const Entry &entry, const Choice &choice) {
     if (s.entity_id == sel.entity_id && s.assembly_id == sel.assembly_id) shifts.push_back(&s);
 
   std::vector<Residue> seq;
-  if (sel.entity && !sel.entity->sequence.empty()) {
-    seq = sel.entity->sequence;
-  } else {
+  if (sel.entity) seq = read_sequence(sel.entity->source, entry.file);
+  if (seq.empty()) {
     seq = residues_from_shifts(shifts);
     t.notes.push_back("the entry gives no sequence for " + what + "; writing only residues that have shifts");
   }
 
-  std::map<int, std::size_t> index;
-  for (std::size_t i = 0; i < seq.size(); ++i) index.emplace(seq[i].seq, i);
-  std::vector<BackboneAtoms> atoms(seq.size());
-  std::vector<std::string> auth(seq.size());
+  // Residues by number (the first of a number twice), and the atoms of
+  // those that have shifts: a long chain with few shifts costs little.
+  std::vector<std::pair<int, std::size_t>> index;
+  index.reserve(seq.size());
+  for (std::size_t i = 0; i < seq.size(); ++i) index.emplace_back(seq[i].seq, i);
+  std::stable_sort(index.begin(), index.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  const auto position = [&](int number) -> std::optional<std::size_t> {
+    const auto at =
+        std::lower_bound(index.begin(), index.end(), number, [](const auto &a, int n) { return a.first < n; });
+    if (at == index.end() || at->first != number) return std::nullopt;
+    return at->second;
+  };
+  std::map<std::size_t, BackboneAtoms> atoms;
+  std::vector<std::string_view> auth(seq.size());
   for (std::size_t i = 0; i < seq.size(); ++i) auth[i] = seq[i].auth;
   std::size_t outside = 0, renamed = 0;
   const Shift *first_outside = nullptr;
   const Shift *first_renamed = nullptr;
   for (const Shift *s : shifts) {
-    const auto at = index.find(s->seq);
-    if (at == index.end()) {
+    const std::optional<std::size_t> at = position(s->seq);
+    if (!at) {
       if (!outside++) first_outside = s;
       continue;
     }
-    const std::size_t i = at->second;
-    if (!s->comp.empty() && !seq[i].comp.empty() && upper(std::string(s->comp)) != upper(seq[i].comp))
+    const std::size_t i = *at;
+    if (!s->comp.empty() && !seq[i].comp.empty() && upper(std::string(s->comp)) != upper(std::string(seq[i].comp)))
       if (!renamed++) first_renamed = s;
     if (auth[i].empty()) auth[i] = s->auth;
     atoms[i].put(s->atom, s->value);
@@ -155,14 +165,33 @@ Table convert(const Entry &entry, const Choice &choice) {
     for (std::size_t i = 0; i < seq.size(); ++i) numbers[i] = seq[i].seq;
   }
 
+  t.rows.reserve(seq.size());
+  const BackboneAtoms none;
   for (std::size_t i = 0; i < seq.size(); ++i) {
-    const bool bonded = sel.entity && (sel.entity->all_disulfide || sel.entity->disulfide.count(seq[i].seq));
-    add_row(t, atoms[i].row(numbers[i], residue_letter(seq[i].comp, entry.parent, bonded)));
+    const bool bonded =
+        seq[i].thiol_removed || (sel.entity && (sel.entity->all_disulfide || sel.entity->disulfide.count(seq[i].seq)));
+    const auto found = atoms.find(i);
+    add_row(t, (found == atoms.end() ? none : found->second)
+                   .row(numbers[i], residue_letter(std::string(seq[i].comp), entry.parent, bonded)));
   }
   // N and H alone give zep nothing to read.
   if (std::none_of(t.present.begin(), t.present.begin() + kZepColumns, [](bool b) { return b; }))
     throw star::Error(entry.file, sel.list->line, "list " + t.list_id + " holds no HA, CA, C or CB shift for " + what);
   return t;
+}
+
+std::vector<std::string> skipped_notes(const Entry &entry, const Table &table) {
+  std::vector<std::string> notes;
+  for (const ShiftList &l : entry.lists)
+    if (l.broken && !(l.id == table.list_id && l.frame == table.list_frame))
+      notes.push_back(skipped_note(*l.broken, "list " + (l.frame.empty() ? l.id : l.id + " (" + l.frame + ")") +
+                                                  " is not the one converted and is skipped"));
+  for (const Entity &e : entry.entities)
+    if (e.broken && e.id != table.entity_id)
+      notes.push_back(skipped_note(*e.broken, (table.nef ? "chain " : "entity ") + e.id +
+                                                  (e.name.empty() ? "" : " (" + e.name + ")") +
+                                                  " is not the one converted and is skipped"));
+  return notes;
 }
 
 }  // namespace formats

@@ -20,4 +20,8 @@ struct Choice {
 // choice leaves nothing to write.
 Table convert(const Entry &entry, const Choice &choice);
 
+// "FILE:LINE: note" for each shift list and entity that could not be read
+// and is not the one `table` was converted from, in the entry's order.
+std::vector<std::string> skipped_notes(const Entry &entry, const Table &table);
+
 }  // namespace formats

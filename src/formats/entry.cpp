@@ -5,6 +5,7 @@
 // entry is read in the dictionary its shifts are written in.
 #include "formats/entry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -45,6 +46,7 @@ const Assembly *Entry::assembly(std::string_view wanted) const {
 Entry read_entry(const star::Document &doc) {
   Entry entry;
   entry.file = doc.file;
+  entry.source = doc.source;
   if (doc.blocks.empty()) throw star::Error(doc.file, 0, "not a STAR file: it holds no data_ block");
   const star::Block &block = doc.blocks.front();
   entry.line = block.line;
@@ -66,7 +68,51 @@ Entry read_entry(const star::Document &doc) {
   return entry;
 }
 
+std::string skipped_note(const star::Error &fault, const std::string &what) {
+  return std::string(fault.what()) + "; " + what;
+}
+
 namespace detail {
+
+void require_whole(const star::Frame &frame) {
+  if (const star::Loop *loop = frame.broken_loop()) throw *loop->fault;
+}
+
+void note_skipped_frames(const star::Block &block, const std::vector<const star::Frame *> &needed, Entry &entry) {
+  std::vector<const star::Frame *> all{&block.top};
+  for (const star::Frame &f : block.frames) all.push_back(&f);
+  for (const star::Frame *f : all) {
+    const star::Loop *loop = f->broken_loop();
+    if (!loop || std::find(needed.begin(), needed.end(), f) != needed.end()) continue;
+    const std::string what = f->name.empty() ? "what stands outside save frames" : "frame save_" + f->name;
+    entry.notes.push_back(skipped_note(*loop->fault, what + " is not needed for the conversion and is skipped"));
+  }
+}
+
+void check_sequence(const std::string &file, Entity &entity) {
+  try {
+    read_sequence(entity.source, file);
+  } catch (const star::Error &e) {
+    entity.broken = std::make_shared<const star::Error>(e);
+  }
+}
+
+void add_disulfide(const std::vector<BondEnd> &ends, const std::string &file, Entry &entry) {
+  for (const BondEnd &end : ends)
+    if (end.number.null) {
+      entry.notes.push_back(file + ":" + std::to_string(end.number.line) +
+                            ": disulfide bond row gives no residue number ('" + std::string(end.number.text) +
+                            "'); the row is skipped");
+      return;
+    }
+  for (const BondEnd &end : ends) {
+    try {
+      end.entity->disulfide.insert(whole_number(end.number, file, "residue number"));
+    } catch (const star::Error &e) {
+      if (!end.entity->broken) end.entity->broken = std::make_shared<const star::Error>(e);
+    }
+  }
+}
 
 bool is_v31_shift_loop(const star::Loop &loop) { return loop.column("_Atom_chem_shift.Val") != star::Loop::npos; }
 

@@ -13,10 +13,15 @@
 // code, so that choosing, numbering and writing work as for NMR-STAR. A shift
 // whose chain and sequence code match no residue of the sequence is an
 // observed but unassigned resonance (CCPN writes chains such as "@-" or
-// "#13"): it is left out, and the list says how many.
+// "#13"): it is left out, and the list says how many. Sequence codes that are
+// the same whole number ("07", "7", "+7") name the same residue.
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -33,11 +38,25 @@ using star::Loop;
 
 constexpr std::string_view kListPrefix = "nef_chemical_shift_list";
 
-struct Chain {
-  Entity *entity = nullptr;
-  std::map<std::string, int> number;  // sequence code -> residue number
+// Where a sequence code sits in its chain.
+struct Code {
+  int number = 0;              // the code as a whole number (whole codes only)
+  std::uint32_t position = 0;  // from 0, in sequence order
+  std::uint32_t row = 0;       // of _nef_sequence
 };
-using Chains = std::map<std::string, Chain>;
+
+// What reading the shifts needs of a chain: its residues by sequence code,
+// whole codes by their number ("07" and "7" are one residue), the others
+// (insertion codes such as "24B") by their text.
+struct Chain {
+  std::size_t entity = 0;   // index in entry.entities
+  std::vector<Code> whole;  // sorted by number
+  std::map<std::string, Code, std::less<>> other;
+  std::uint32_t count = 0;
+  std::string first_other;  // "'24B' at line 15"
+  bool nucleic = true;
+};
+using Chains = std::map<std::string, Chain, std::less<>>;
 
 bool starts_with_nocase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && star::same_tag(s.substr(0, prefix.size()), prefix);
@@ -63,24 +82,15 @@ std::vector<std::size_t> columns(const Loop &loop, std::string_view category,
   return cols;
 }
 
-bool is_whole(const std::string &code) {
+// The code as a whole number ("07" and "+7" are 7), or nullopt.
+std::optional<int> whole(std::string_view code) {
   int n = 0;
   const char *first = code.data();
   const char *last = first + code.size();
   if (first != last && *first == '+') ++first;
   const auto [end, ec] = std::from_chars(first, last, n);
-  return first != last && ec == std::errc() && end == last;
-}
-
-bool removes_thiol_proton(const std::string &variant) {
-  std::size_t start = 0;
-  while (start <= variant.size()) {
-    std::size_t comma = variant.find(',', start);
-    if (comma == std::string::npos) comma = variant.size();
-    if (upper(variant.substr(start, comma - start)) == "-HG") return true;
-    start = comma + 1;
-  }
-  return false;
+  if (first == last || ec != std::errc() || end != last) return std::nullopt;
+  return n;
 }
 
 bool is_nucleotide(const std::string &comp) {
@@ -88,79 +98,114 @@ bool is_nucleotide(const std::string &comp) {
   return kNames.count(upper(comp)) > 0;
 }
 
-// Residues are numbered by their sequence codes. A chain whose codes are not
-// all whole numbers (an insertion code such as "24B") is numbered 1, 2, 3...
-// in sequence order instead, and says so.
-void read_sequence(const Loop &loop, const std::string &file, Entry &entry) {
+// The chains of the sequence, each an entity read again from the loop when
+// it is converted. Residues are numbered by their sequence codes; a chain
+// whose codes are not all whole numbers (an insertion code such as "24B") is
+// numbered 1, 2, 3... in sequence order instead, and says so.
+Chains read_sequence(const Loop &loop, const std::string &file, Entry &entry) {
   const auto col = columns(loop, "_nef_sequence", {"chain_code", "sequence_code", "residue_name"}, file);
-  const std::size_t variant = loop.column("_nef_sequence.residue_variant");
-  std::map<std::string, std::size_t> at;  // chain code -> entity index
-  std::map<std::string, std::string> first_odd;
-  std::map<std::string, std::vector<std::size_t>> thiol_removed;  // chain code -> positions in its sequence
-  std::map<std::pair<std::string, std::string>, int> seen;        // chain and residue number or code -> line
+  const auto shared = std::make_shared<const Loop>(loop);
+  Chains chains;
   for (std::size_t r = 0; r < loop.rows(); ++r) {
-    const std::string chain = text(loop, r, col[0]);
-    const std::string code = text(loop, r, col[1]);
-    const int line = loop.at(r, col[1]).line;
+    const std::string_view chain = view(loop, r, col[0]);
+    const std::string_view code = view(loop, r, col[1]);
     if (chain.empty() || code.empty())
-      throw star::Error(file, line, "_nef_sequence row has no chain_code or sequence_code");
-    if (at.emplace(chain, entry.entities.size()).second) {
+      throw star::Error(file, loop.at(r, col[1]).line, "_nef_sequence row has no chain_code or sequence_code");
+    auto at = chains.find(chain);
+    if (at == chains.end()) {
+      at = chains.emplace(std::string(chain), Chain{}).first;
+      at->second.entity = entry.entities.size();
       Entity e;
-      e.id = chain;
-      e.line = line;
+      e.id = std::string(chain);
+      e.line = loop.at(r, col[1]).line;
+      e.source.kind = SequenceSource::Kind::NefChain;
+      e.source.loop = shared;
+      e.source.chain = e.id;
+      e.source.chain_column = col[0];
+      e.source.num = col[1];
+      e.source.comp = col[2];
+      e.source.variant = loop.column("_nef_sequence.residue_variant");
       entry.entities.push_back(std::move(e));
-      entry.assemblies.push_back(Assembly{chain, chain, ""});
+      entry.assemblies.push_back(Assembly{std::string(chain), std::string(chain), ""});
     }
-    Entity &e = entry.entities[at[chain]];
-    // "7" and "+7" or "07" would be one number twice.
-    const bool whole = is_whole(code);
-    const int number = whole ? whole_number(loop.at(r, col[1]), file, "sequence code") : 0;
-    if (const auto [earlier, fresh] = seen.emplace(std::make_pair(chain, whole ? std::to_string(number) : code), line);
-        !fresh)
-      throw star::Error(file, line,
-                        "chain " + star::excerpt(chain) + " lists sequence code '" + star::excerpt(code) +
-                            "' twice (first at line " + std::to_string(earlier->second) + ")");
-    if (!whole && !first_odd.count(chain))
-      first_odd[chain] = "'" + star::excerpt(code) + "' at line " + std::to_string(line);
-    const std::string comp = text(loop, r, col[2]);
-    if (is_cysteine(comp) && removes_thiol_proton(text(loop, r, variant)))
-      thiol_removed[chain].push_back(e.sequence.size());
-    e.sequence.push_back(Residue{number, comp, code, line});
+    Chain &c = at->second;
+    Entity &e = entry.entities[c.entity];
+    if (e.broken) continue;
+    if (c.count == kMaxChainResidues) {
+      e.broken = std::make_shared<const star::Error>(file, loop.at(r, col[1]).line,
+                                                     "sequence of more than " + std::to_string(kMaxChainResidues) +
+                                                         " residues, longer than any protein chain; not converted");
+      continue;
+    }
+    const Code place{0, c.count++, static_cast<std::uint32_t>(r)};
+    if (const std::optional<int> n = whole(code)) {
+      c.whole.push_back(place);
+      c.whole.back().number = *n;
+    } else {
+      if (c.first_other.empty())
+        c.first_other = "'" + star::excerpt(code) + "' at line " + std::to_string(loop.at(r, col[1]).line);
+      if (const auto [earlier, fresh] = c.other.emplace(std::string(code), place); !fresh)
+        throw star::Error(file, loop.at(r, col[1]).line,
+                          "chain " + star::excerpt(chain) + " lists sequence code '" + star::excerpt(code) +
+                              "' twice (first at line " + std::to_string(loop.at(earlier->second.row, col[1]).line) +
+                              ")");
+    }
+    c.nucleic = c.nucleic && is_nucleotide(text(loop, r, col[2]));
   }
-  for (Entity &e : entry.entities) {
-    if (const auto odd = first_odd.find(e.id); odd != first_odd.end()) {
-      for (std::size_t i = 0; i < e.sequence.size(); ++i) e.sequence[i].seq = static_cast<int>(i) + 1;
+  // A whole number twice: the first such row of the file is told, as a
+  // reader going row by row would find it.
+  const Code *twice = nullptr, *first = nullptr;
+  const std::string *twice_chain = nullptr;
+  for (auto &[name, c] : chains) {
+    std::stable_sort(c.whole.begin(), c.whole.end(), [](const Code &a, const Code &b) { return a.number < b.number; });
+    for (std::size_t i = 1; i < c.whole.size(); ++i)
+      if (c.whole[i].number == c.whole[i - 1].number && (!twice || c.whole[i].row < twice->row)) {
+        twice = &c.whole[i];
+        first = &c.whole[i - 1];
+        twice_chain = &name;
+      }
+  }
+  if (twice)
+    throw star::Error(file, loop.at(twice->row, col[1]).line,
+                      "chain " + star::excerpt(*twice_chain) + " lists sequence code '" +
+                          star::excerpt(loop.at(twice->row, col[1]).text) + "' twice (first at line " +
+                          std::to_string(loop.at(first->row, col[1]).line) + ")");
+  for (auto &[name, c] : chains) {
+    Entity &e = entry.entities[c.entity];
+    if (!c.first_other.empty()) {
+      e.source.by_position = true;
       e.notes.push_back("chain " + star::excerpt(e.id) + " has a sequence code that is not a whole number (" +
-                        odd->second + "); its residues are numbered 1 to " + std::to_string(e.sequence.size()) +
+                        c.first_other + "); its residues are numbered 1 to " + std::to_string(c.count) +
                         " in sequence order");
     }
-    for (std::size_t i : thiol_removed[e.id]) e.disulfide.insert(e.sequence[i].seq);
-    bool nucleic = !e.sequence.empty();
-    for (const Residue &res : e.sequence) nucleic = nucleic && is_nucleotide(res.comp);
-    if (nucleic) e.name = "nucleic acid";
-  }
-}
-
-Chains index_chains(Entry &entry) {
-  Chains chains;
-  for (Entity &e : entry.entities) {
-    Chain &c = chains[e.id];
-    c.entity = &e;
-    for (const Residue &res : e.sequence) c.number.emplace(res.auth, res.seq);
+    if (c.nucleic && c.count) e.name = "nucleic acid";
   }
   return chains;
 }
 
-// The residue a chain code and sequence code name, or nullptr.
-const int *residue_number(const Chains &chains, const std::string &chain, const std::string &code) {
+// The residue number a chain code and sequence code name, or nullopt; 0 for
+// a chain too long to be converted.
+std::optional<int> residue_number(const Chains &chains, const Entry &entry, std::string_view chain,
+                                  std::string_view code) {
   const auto c = chains.find(chain);
-  if (c == chains.end()) return nullptr;
-  const auto n = c->second.number.find(code);
-  return n == c->second.number.end() ? nullptr : &n->second;
+  if (c == chains.end()) return std::nullopt;
+  const Chain &ch = c->second;
+  if (entry.entities[ch.entity].broken) return 0;
+  const Code *found = nullptr;
+  if (const std::optional<int> n = whole(code)) {
+    const auto at = std::lower_bound(ch.whole.begin(), ch.whole.end(), *n,
+                                     [](const Code &a, int number) { return a.number < number; });
+    if (at != ch.whole.end() && at->number == *n) found = &*at;
+  } else if (const auto at = ch.other.find(code); at != ch.other.end()) {
+    found = &at->second;
+  }
+  if (!found) return std::nullopt;
+  if (entry.entities[ch.entity].source.by_position) return static_cast<int>(found->position) + 1;
+  return found->number;
 }
 
 // A disulfide bond is a link between the SG atoms of two cysteines.
-void read_links(const Loop &loop, const std::string &file, const Chains &chains) {
+void read_links(const Loop &loop, const std::string &file, const Chains &chains, Entry &entry) {
   std::vector<std::size_t> end[2];
   for (int i = 0; i < 2; ++i) {
     const std::string n = std::to_string(i + 1);
@@ -173,8 +218,8 @@ void read_links(const Loop &loop, const std::string &file, const Chains &chains)
       disulfide = disulfide && upper(text(loop, r, e[3])) == "SG" && is_cysteine(text(loop, r, e[2]));
     if (!disulfide) continue;
     for (const auto &e : end)
-      if (const int *n = residue_number(chains, text(loop, r, e[0]), text(loop, r, e[1])))
-        chains.at(text(loop, r, e[0])).entity->disulfide.insert(*n);
+      if (const auto n = residue_number(chains, entry, view(loop, r, e[0]), view(loop, r, e[1])))
+        entry.entities[chains.find(view(loop, r, e[0]))->second.entity].disulfide.insert(*n);
   }
 }
 
@@ -187,39 +232,41 @@ ShiftList read_shift_list(const star::Frame &frame, const Loop &loop, std::size_
   if (list.id.empty()) list.id = std::to_string(ordinal);
   list.line = frame.name.empty() ? loop.line : frame.line;
 
-  const auto col =
-      columns(loop, "_nef_chemical_shift", {"chain_code", "sequence_code", "residue_name", "atom_name", "value"}, file);
-  list.shifts.reserve(loop.rows());
-  std::size_t unassigned = 0;
-  std::string first;
-  for (std::size_t r = 0; r < loop.rows(); ++r) {
-    const star::Value &v = loop.at(r, col[4]);
-    if (v.null) continue;  // listed but not measured
-    const double value = shift_value(v, file);
-    const std::string chain = text(loop, r, col[0]);
-    const std::string code = text(loop, r, col[1]);
-    const int *number = residue_number(chains, chain, code);
-    if (!number) {
-      if (!unassigned++)
-        first = "line " + std::to_string(v.line) + ": chain '" + star::excerpt(chain) + "', sequence code '" +
-                star::excerpt(code) + "'";
-      continue;
+  fill_or_fault(list, frame, [&](ShiftList &out) {
+    const auto col = columns(loop, "_nef_chemical_shift",
+                             {"chain_code", "sequence_code", "residue_name", "atom_name", "value"}, file);
+    out.shifts.reserve(loop.rows());
+    std::size_t unassigned = 0;
+    std::string first;
+    for (std::size_t r = 0; r < loop.rows(); ++r) {
+      const star::Value &v = loop.at(r, col[4]);
+      if (v.null) continue;  // listed but not measured
+      const double value = shift_value(v, file);
+      const std::string_view chain = view(loop, r, col[0]);
+      const std::string_view code = view(loop, r, col[1]);
+      const std::optional<int> number = residue_number(chains, entry, chain, code);
+      if (!number) {
+        if (!unassigned++)
+          first = "line " + std::to_string(v.line) + ": chain '" + star::excerpt(chain) + "', sequence code '" +
+                  star::excerpt(code) + "'";
+        continue;
+      }
+      Shift s;
+      s.entity_id = s.assembly_id = entry.intern(chain);
+      s.seq = *number;
+      s.comp = entry.intern(view(loop, r, col[2]));
+      s.atom = entry.intern(view(loop, r, col[3]));
+      s.auth = entry.intern(code);
+      s.value = value;
+      s.line = v.line;
+      out.shifts.push_back(std::move(s));
     }
-    Shift s;
-    s.entity_id = s.assembly_id = entry.intern(chain);
-    s.seq = *number;
-    s.comp = entry.intern(view(loop, r, col[2]));
-    s.atom = entry.intern(view(loop, r, col[3]));
-    s.auth = entry.intern(code);
-    s.value = value;
-    s.line = v.line;
-    list.shifts.push_back(std::move(s));
-  }
-  if (unassigned)
-    list.notes.push_back(std::to_string(unassigned) + (unassigned == 1 ? " shift" : " shifts") + " of list " + list.id +
-                         (unassigned == 1 ? " names" : " name") +
-                         " no residue of the sequence (unassigned resonances; the first at " + first + ") and " +
-                         (unassigned == 1 ? "is" : "are") + " left out");
+    if (unassigned)
+      out.notes.push_back(std::to_string(unassigned) + (unassigned == 1 ? " shift" : " shifts") + " of list " + out.id +
+                          (unassigned == 1 ? " names" : " name") +
+                          " no residue of the sequence (unassigned resonances; the first at " + first + ") and " +
+                          (unassigned == 1 ? "is" : "are") + " left out");
+  });
   return list;
 }
 
@@ -239,11 +286,18 @@ bool is_nef(const star::Block &block) {
 void read_nef(const star::Block &block, const std::string &file, Entry &entry) {
   std::vector<const star::Frame *> frames{&block.top};
   for (const star::Frame &f : block.frames) frames.push_back(&f);
+  std::vector<const star::Frame *> needed;  // the molecular system, and the shift lists
 
   const Loop *sequence = nullptr;
   for (const star::Frame *f : frames) {
-    if (!sequence) sequence = f->find_loop("_nef_sequence.chain_code");
-    if (!sequence) sequence = f->find_loop("_nef_sequence.sequence_code");
+    if (!sequence) {
+      sequence = f->find_loop("_nef_sequence.chain_code");
+      if (!sequence) sequence = f->find_loop("_nef_sequence.sequence_code");
+      if (sequence) {
+        require_whole(*f);
+        needed.push_back(f);
+      }
+    }
     const std::string program = text(f->find("_nef_nmr_meta_data.program_name"));
     const std::string version = text(f->find("_nef_nmr_meta_data.program_version"));
     if (entry.title.empty() && !program.empty())
@@ -253,18 +307,24 @@ void read_nef(const star::Block &block, const std::string &file, Entry &entry) {
     throw star::Error(file, block.line,
                       "NEF data block data_" + star::excerpt(block.name) +
                           " has no sequence (no _nef_sequence loop in a nef_molecular_system frame)");
-  read_sequence(*sequence, file, entry);
-  const Chains chains = index_chains(entry);
+  const Chains chains = read_sequence(*sequence, file, entry);
 
   for (const star::Frame *f : frames)
     for (const Loop &loop : f->loops)
-      if (loop.column("_nef_covalent_links.atom_name_1") != Loop::npos) read_links(loop, file, chains);
+      if (loop.column("_nef_covalent_links.atom_name_1") != Loop::npos) {
+        require_whole(*f);
+        needed.push_back(f);
+        read_links(loop, file, chains, entry);
+      }
 
   for (const star::Frame *f : frames)
     for (const Loop &loop : f->loops)
       if (loop.column("_nef_chemical_shift.value") != Loop::npos ||
-          loop.column("_nef_chemical_shift.atom_name") != Loop::npos)
+          loop.column("_nef_chemical_shift.atom_name") != Loop::npos) {
+        needed.push_back(f);
         entry.lists.push_back(read_shift_list(*f, loop, entry.lists.size() + 1, file, chains, entry));
+      }
+  note_skipped_frames(block, needed, entry);
 }
 
 }  // namespace formats::detail

@@ -58,22 +58,22 @@ char residue_letter(const std::string &comp, const std::map<std::string, std::st
   return 'O';
 }
 
-std::vector<Residue> sequence_from_letters(std::string_view letters, int line) {
+std::vector<Residue> sequence_from_letters(std::string_view letters, int line, std::size_t most) {
   std::vector<Residue> seq;
-  for (std::size_t i = 0; i < letters.size(); ++i) {
+  for (std::size_t i = 0; i < letters.size() && seq.size() <= most; ++i) {
     const char c = letters[i];
     if (std::isspace(static_cast<unsigned char>(c))) continue;
-    std::string comp;
+    std::string_view comp;
     if (c == '(') {
       const std::size_t close = letters.find(')', i);
       if (close == std::string_view::npos) break;
-      comp = std::string(letters.substr(i + 1, close - i - 1));
+      comp = letters.substr(i + 1, close - i - 1);
       i = close;
     } else {
-      const std::string_view three = three_letter(c);
-      comp = three.empty() ? std::string(1, c) : std::string(three);
+      comp = three_letter(c);
+      if (comp.empty()) comp = letters.substr(i, 1);
     }
-    seq.push_back(Residue{static_cast<int>(seq.size()) + 1, comp, "", line});
+    seq.push_back(Residue{static_cast<int>(seq.size()) + 1, comp, {}, line, false});
   }
   return seq;
 }

@@ -26,7 +26,9 @@ bool is_disulfide(std::string_view bond_type);
 bool is_all_disulfide(std::string_view thiol_state);
 
 // A sequence given only in one-letter code, numbered from 1. White space is
-// ignored; "(NAME)" stands for a residue without a letter.
-std::vector<Residue> sequence_from_letters(std::string_view letters, int line);
+// ignored; "(NAME)" stands for a residue without a letter. Reading stops
+// after `most` + 1 residues, so that a caller can refuse a longer sequence
+// without holding it.
+std::vector<Residue> sequence_from_letters(std::string_view letters, int line, std::size_t most);
 
 }  // namespace formats

@@ -1,7 +1,8 @@
 // Builds the syntax tree from tokens and rejects what NMR-STAR cannot hold:
 // text before the first data_ block, a tag without a value, a value without a
-// tag, nested or unclosed save frames, nested loops, and loops whose values
-// do not fill whole rows.
+// tag, nested or unclosed save frames. A nested loop, or a loop whose values
+// do not fill whole rows, is kept with its fault and without rows, and
+// reading goes on after it: only a reader that needs its frame fails.
 #include <memory>
 #include <string>
 #include <utility>
@@ -136,24 +137,45 @@ class Parser {
     while (lexer_.peek().kind == TokenKind::Tag) result.tags.emplace_back(lexer_.next().text);
     if (result.tags.empty())
       throw Error(file_, line, "loop_ is not followed by tags (found " + describe(lexer_.peek()) + ")");
+    if (lexer_.peek().kind == TokenKind::LoopStart) return nested(std::move(result));
     // Counted first so the cells are allocated once: growing a vector
     // by doubling would hold three times its size at the last copy.
     std::size_t count = 0;
     for (Lexer probe = lexer_; probe.peek().kind == TokenKind::Value; probe.next()) ++count;
-    result.cells.reserve(count);
-    while (lexer_.peek().kind == TokenKind::Value)
-      result.cells.push_back(static_cast<std::uint32_t>(lexer_.next().offset));
-    const Token &end = lexer_.peek();
-    if (end.kind == TokenKind::LoopStart && result.cells.empty())
-      throw Error(file_, end.line, "nested loops are not part of NMR-STAR");
-    if (result.cells.size() % result.tags.size() != 0)
-      throw Error(file_, line,
-                  "loop of " + excerpt(result.tags.front()) + " has " + std::to_string(result.tags.size()) +
-                      " tags but " + std::to_string(result.cells.size()) +
-                      " values, which is not a whole number of rows (loop ends at line " + std::to_string(end.line) +
-                      ")");
-    if (end.kind == TokenKind::LoopStop) lexer_.next();
+    if (count % result.tags.size() != 0) {
+      for (std::size_t i = 0; i < count; ++i) lexer_.next();
+      const Token &end = lexer_.peek();
+      result.fault = std::make_shared<const Error>(
+          file_, line,
+          "loop of " + excerpt(result.tags.front()) + " has " + std::to_string(result.tags.size()) + " tags but " +
+              std::to_string(count) + " values, which is not a whole number of rows (loop ends at line " +
+              std::to_string(end.line) + ")");
+      if (end.kind == TokenKind::LoopStop) lexer_.next();
+      return result;
+    }
+    auto cells = std::make_shared<std::vector<std::uint32_t>>();
+    cells->reserve(count);
+    for (std::size_t i = 0; i < count; ++i) cells->push_back(static_cast<std::uint32_t>(lexer_.next().offset));
+    result.cells = std::move(cells);
+    if (lexer_.peek().kind == TokenKind::LoopStop) lexer_.next();
     return result;
+  }
+
+  // A loop nested in the one whose tags have been taken: the inner loops'
+  // tags, then values and stop_ in any order (each stop_ closes one run of
+  // inner rows) up to the first token that is neither. Kept as a fault.
+  Loop nested(Loop outer) {
+    const int inner = lexer_.peek().line;
+    while (lexer_.peek().kind == TokenKind::LoopStart) {
+      lexer_.next();
+      while (lexer_.peek().kind == TokenKind::Tag) lexer_.next();
+    }
+    while (lexer_.peek().kind == TokenKind::Value || lexer_.peek().kind == TokenKind::LoopStop) lexer_.next();
+    outer.fault =
+        std::make_shared<const Error>(file_, outer.line,
+                                      "loop of " + excerpt(outer.tags.front()) + " holds a nested loop_ (line " +
+                                          std::to_string(inner) + "), which is not read");
+    return outer;
   }
 
   std::shared_ptr<const Source> source_;
@@ -164,8 +186,9 @@ class Parser {
 }  // namespace
 
 Document parse(std::shared_ptr<Source> source, const std::string &file) {
-  if (source->text.size() > Source::max_size) throw Error(file, 0, "cannot read: the file is larger than 4 GiB");
-  source->index_lines();
+  if (source->text.size() > Source::max_size)
+    throw Error(file, 0, "cannot read: the input is larger than 512 MiB (the largest BMRB entries are tens of MB)");
+  source->prepare();
   return Parser(std::move(source), file).run();
 }
 

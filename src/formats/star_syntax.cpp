@@ -34,20 +34,30 @@ bool same_tag(std::string_view a, std::string_view b) {
   return true;
 }
 
-void Source::index_lines() {
-  line_starts.clear();
-  line_starts.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  line_starts.push_back(0);
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '\n') line_starts.push_back(static_cast<std::uint32_t>(i + 1));
+void Source::prepare() {
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  block_lines.clear();
+  block_lines.reserve(text.size() / kBlock + 1);
+  std::uint32_t line = 1;
+  for (std::size_t start = 0; start < text.size() || start == 0; start += kBlock) {
+    block_lines.push_back(line);
+    const std::size_t end = std::min(text.size(), start + kBlock);
+    line += static_cast<std::uint32_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                                  text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    if (end == text.size()) break;
+  }
 }
 
 int Source::line_of(std::size_t offset) const {
-  const auto after = std::upper_bound(line_starts.begin(), line_starts.end(), offset);
-  return static_cast<int>(after - line_starts.begin());
+  const std::size_t block = std::min(offset / kBlock, block_lines.size() - 1);
+  const std::size_t start = block * kBlock;
+  const std::size_t end = std::min(offset, text.size());
+  return static_cast<int>(block_lines[block]) +
+         static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                     text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
-Value Loop::at(std::size_t row, std::size_t col) const { return value_at(*source, cells[row * tags.size() + col]); }
+Value Loop::at(std::size_t row, std::size_t col) const { return value_at(*source, (*cells)[row * tags.size() + col]); }
 
 std::size_t Loop::column(std::string_view tag) const {
   for (std::size_t i = 0; i < tags.size(); ++i)
@@ -67,52 +77,74 @@ const Loop *Frame::find_loop(std::string_view tag) const {
   return nullptr;
 }
 
+const Loop *Frame::broken_loop() const {
+  for (const Loop &loop : loops)
+    if (loop.fault) return &loop;
+  return nullptr;
+}
+
 namespace {
 
-// The rest of a stream, for pipes and standard input whose size is unknown.
+constexpr const char *kTooLarge = " larger than 512 MiB (the largest BMRB entries are tens of MB)";
+
+// The rest of a stream, for pipes, devices and standard input, whose size is
+// unknown; false when it is too large. The most that may be read is reserved
+// at once: pages not written to take no memory, and the text is never copied
+// to grow.
 bool read_rest(std::FILE *in, std::string &text) {
+  text.reserve(Source::max_size);
   char chunk[65536];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-    if (text.size() + n > Source::max_size) {
-      errno = EFBIG;
-      return false;
-    }
+    if (text.size() + n > Source::max_size) return false;
     text.append(chunk, n);
   }
-  return !std::ferror(in);
+  return true;
 }
 
 }  // namespace
 
 Document read_file(const std::string &path) {
   auto source = std::make_shared<Source>();
-  if (path == "-") {
-    if (!read_rest(stdin, source->text)) throw Error("<stdin>", 0, std::string("cannot read: ") + std::strerror(errno));
-    return parse(std::move(source), "<stdin>");
-  }
-  std::FILE *in = std::fopen(path.c_str(), "rb");
+  const bool standard_input = path == "-";
+  const std::string name = standard_input ? "<stdin>" : path;
+  std::FILE *in = standard_input ? stdin : std::fopen(path.c_str(), "rb");
   if (!in) throw Error(path, 0, std::string("cannot read: ") + std::strerror(errno));
+  const auto done = [&] {
+    if (!standard_input) std::fclose(in);
+  };
   struct stat st {};
-  if (fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(in);
+  const bool known = fstat(fileno(in), &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
+    done();
     throw Error(path, 0, "cannot read: it is a directory");
   }
-  bool ok = true;
-  // A regular file is read in one piece of its own size.
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
+  bool fits = true;
+  if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
+    // A regular file is read in one piece of its own size.
     if (static_cast<unsigned long long>(st.st_size) > Source::max_size) {
-      std::fclose(in);
-      throw Error(path, 0, "cannot read: the file is larger than 4 GiB");
+      done();
+      throw Error(name, 0, std::string("cannot read: the file is") + kTooLarge);
     }
     source->text.resize(static_cast<std::size_t>(st.st_size));
     source->text.resize(std::fread(source->text.data(), 1, source->text.size(), in));
+    // A file that grew since: what follows is read as from a stream.
+    if (source->text.size() == static_cast<std::size_t>(st.st_size)) {
+      char more;
+      if (std::fread(&more, 1, 1, in) == 1) {
+        source->text += more;
+        fits = read_rest(in, source->text);
+      }
+    }
+  } else {
+    fits = read_rest(in, source->text);
   }
-  ok = read_rest(in, source->text);
+  const bool failed = std::ferror(in);
   const int error = errno;
-  std::fclose(in);
-  if (!ok) throw Error(path, 0, std::string("cannot read: ") + std::strerror(error));
-  return parse(std::move(source), path);
+  done();
+  if (!fits) throw Error(name, 0, std::string("cannot read: the input is") + kTooLarge);
+  if (failed) throw Error(name, 0, std::string("cannot read: ") + std::strerror(error));
+  return parse(std::move(source), name);
 }
 
 }  // namespace star

@@ -3,7 +3,10 @@
 // A file holds data blocks (data_NAME). A block holds save frames
 // (save_NAME ... save_), and a frame holds tag-value pairs and loops. A loop
 // names its tags once (loop_ _a _b _c) and then lists values row after row
-// until stop_. NMR-STAR never nests frames or loops, so neither does this tree.
+// until stop_. NMR-STAR never nests frames; a loop nested in a loop (as 2.1's
+// ambiguity frames write them) is kept without rows, as is a loop whose
+// values do not fill whole rows, each with its fault: a reader that needs the
+// frame reports it, one that does not skips the frame.
 #pragma once
 
 #include <cstddef>
@@ -30,16 +33,21 @@ class Error : public std::runtime_error {
 };
 
 // The text of a file, read once. Values are views into it, so a large entry
-// costs little more than its own size; offsets are 32 bits, which bounds a
-// file at 4 GiB.
+// costs little more than its own size.
 struct Source {
-  static constexpr std::size_t max_size = 0xFFFFFFF0u;
+  // The largest input read: far above the largest BMRB entries (tens of MB),
+  // and small enough that the text and what is built on it (at most four
+  // times its size) fit in memory; 32-bit offsets reach 4 GiB.
+  static constexpr std::size_t max_size = std::size_t{512} << 20;
+  static constexpr std::size_t kBlock = 256;  // bytes per entry of the line index
 
   std::string text;
-  std::vector<std::uint32_t> line_starts;  // offset of each line's first byte
+  // The line (from 1) at the start of each block of kBlock bytes: a line is
+  // found by counting the breaks from there, at a 64th of the text's size.
+  std::vector<std::uint32_t> block_lines;
 
-  // Fills line_starts from text.
-  void index_lines();
+  // Drops a UTF-8 byte-order mark at the start and fills block_lines.
+  void prepare();
   // The line (from 1) that holds the byte at offset.
   int line_of(std::size_t offset) const;
 };
@@ -65,10 +73,14 @@ struct Loop {
   std::vector<std::string> tags;
   // Where each value starts in the source, row after row: four bytes a
   // value, the value itself is read again from the text when asked for.
-  std::vector<std::uint32_t> cells;
+  // Shared, so that a copy of the loop costs no more than its tags.
+  std::shared_ptr<const std::vector<std::uint32_t>> cells;
   std::shared_ptr<const Source> source;
+  // Set when the values do not fill whole rows or a loop is nested in it:
+  // the loop then has no rows, and whoever needs it reports this.
+  std::shared_ptr<const Error> fault;
 
-  std::size_t rows() const { return tags.empty() ? 0 : cells.size() / tags.size(); }
+  std::size_t rows() const { return tags.empty() || !cells ? 0 : cells->size() / tags.size(); }
   // Column of a tag, compared without regard to case, or npos.
   std::size_t column(std::string_view tag) const;
   Value at(std::size_t row, std::size_t col) const;
@@ -84,6 +96,8 @@ struct Frame {
   const Value *find(std::string_view tag) const;
   // The first loop that has the tag among its columns, or nullptr.
   const Loop *find_loop(std::string_view tag) const;
+  // The first loop that could not be read, or nullptr.
+  const Loop *broken_loop() const;
 };
 
 struct Block {

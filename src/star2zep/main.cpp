@@ -79,7 +79,9 @@ int main(int argc, char **argv) {
     const star::Document doc = star::read_file(input);
     for (const std::string &note : doc.notes) say(note);
     const Entry entry = read_entry(doc);
+    for (const std::string &note : entry.notes) say(note);
     Table table = convert(entry, choice);
+    for (const std::string &note : skipped_notes(entry, table)) say(note);
     if (args.given("--reref")) rereference(table);
     for (const std::string &note : table.notes) say(entry.file + ": " + note);
     if (const std::string warning = too_many_residues(table); !warning.empty()) say(entry.file + ": " + warning);

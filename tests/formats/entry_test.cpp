@@ -16,17 +16,7 @@ namespace {
 
 // List 1 has chain A (CA 55.0) and chain B (CA 54.0); list 2 chain A (53.0).
 std::string two_lists_two_chains() {
-  return v31_entry("1 1 1 MET CA 55.0 . 2 1 1 MET CA 54.0 .", R"(
-save_assigned_chem_shift_list_2
-   _Assigned_chem_shift_list.Sf_category  assigned_chemical_shifts
-   _Assigned_chem_shift_list.ID           2
-   loop_
-      _Atom_chem_shift.Entity_assembly_ID _Atom_chem_shift.Entity_ID _Atom_chem_shift.Seq_ID
-      _Atom_chem_shift.Comp_ID _Atom_chem_shift.Atom_ID _Atom_chem_shift.Val
-      1 1 1 MET CA 53.0
-   stop_
-save_
-)");
+  return v31_entry("1 1 1 MET CA 55.0 . 2 1 1 MET CA 54.0 .", v31_second_list("1 1 1 MET CA 53.0"));
 }
 
 TEST(Entry, ChoosesListEntityAndAssembly) {
@@ -81,6 +71,51 @@ TEST(Entry, RejectsChoicesTheEntryCannotMeet) {
       EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
       EXPECT_EQ(std::string(e.what()).rfind("t.str:", 0), 0u) << e.what();
     }
+  }
+}
+
+// The default entity and assembly are the first whose shifts give zep
+// something to read (HA, CA, C or CB); those passed over are named.
+TEST(Entry, DefaultIsTheFirstWithBackboneShifts) {
+  struct Case {
+    const char *name;
+    std::string rows;
+    Choice choice;
+    std::string assembly;
+    std::string note;  // the last note
+  };
+  const std::vector<Case> cases = {
+      {"amide shifts only in the first assembly",
+       "1 1 1 MET N 120.0 .  1 1 1 MET H 8.1 .  2 1 1 MET CA 54.0 .",
+       {},
+       "2",
+       "entity 1 (test protein), entity assembly 1 has no HA, CA, C or CB shift in list 1; converting entity 1 (test "
+       "protein), entity assembly 2, the first that has one"},
+      {"the same with the entity chosen",
+       "1 1 1 MET N 120.0 .  2 1 1 MET CA 54.0 .",
+       {"", "1", "", false},
+       "2",
+       "entity 1 (test protein), entity assembly 1 has no HA, CA, C or CB shift in list 1; converting entity 1 (test "
+       "protein), entity assembly 2, the first that has one"},
+      {"none has them: the first, which then fails", "1 1 1 MET N 120.0 .  2 1 1 MET H 8.0 .", {}, "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Entry entry = entry_from(v31_entry(c.rows));
+    if (c.assembly.empty()) {
+      try {
+        convert(entry, c.choice);
+        ADD_FAILURE() << "converted";
+      } catch (const star::Error &e) {
+        EXPECT_EQ(e.problem(), "list 1 holds no HA, CA, C or CB shift for entity 1");
+      }
+      continue;
+    }
+    const Table t = convert(entry, c.choice);
+    EXPECT_EQ(t.assembly_id, c.assembly);
+    EXPECT_DOUBLE_EQ(t.rows[0].shift[CA], 54.0);
+    ASSERT_FALSE(t.notes.empty());
+    EXPECT_EQ(t.notes.back(), c.note);
   }
 }
 

@@ -83,6 +83,23 @@ save_
 )" + extra_frames;
 }
 
+// A second 3.1 shift list, to follow v31_entry. Each shift row: assembly
+// entity residue comp atom value.
+inline std::string v31_second_list(const std::string &shift_rows) {
+  return R"(
+save_assigned_chem_shift_list_2
+   _Assigned_chem_shift_list.Sf_category  assigned_chemical_shifts
+   _Assigned_chem_shift_list.ID           2
+   loop_
+      _Atom_chem_shift.Entity_assembly_ID _Atom_chem_shift.Entity_ID _Atom_chem_shift.Seq_ID
+      _Atom_chem_shift.Comp_ID _Atom_chem_shift.Atom_ID _Atom_chem_shift.Val
+      )" +
+         shift_rows + R"(
+   stop_
+save_
+)";
+}
+
 // NMR-STAR 2.1: no IDs, molecules joined to the shift list by component name.
 // Each shift row: residue comp atom value (the loop has other columns around
 // them, in the order 2.1 files use).
@@ -172,6 +189,51 @@ save_shifts
    stop_
 save_
 )" + extra_frames;
+}
+
+// A NEF file. Chain B comes first in the sequence, so the default must not sort chains
+// by name. Chain A: MET GLY CYS CYS CYS ALA numbered from 5; cysteine 7 loses
+// its thiol proton, 8 is linked SG-SG to B 1, 9 binds a metal through SG.
+inline std::string nef_file(const std::string &shift_rows, const std::string &more = "") {
+  return R"(data_test_project
+save_nef_nmr_meta_data
+   _nef_nmr_meta_data.sf_category   nef_nmr_meta_data
+   _nef_nmr_meta_data.program_name  TestWriter
+save_
+save_nef_molecular_system
+   _nef_molecular_system.sf_category nef_molecular_system
+   loop_
+      _nef_sequence.index _nef_sequence.chain_code _nef_sequence.sequence_code
+      _nef_sequence.residue_name _nef_sequence.residue_variant
+      1 B 1 CYS .
+      2 A 5 MET .
+      3 A 6 GLY .
+      4 A 7 CYS -HG
+      5 A 8 CYS .
+      6 A 9 CYS .
+      7 A 10 ALA .
+      8 M 1 ZN .
+   stop_
+   loop_
+      _nef_covalent_links.chain_code_1 _nef_covalent_links.sequence_code_1
+      _nef_covalent_links.residue_name_1 _nef_covalent_links.atom_name_1
+      _nef_covalent_links.chain_code_2 _nef_covalent_links.sequence_code_2
+      _nef_covalent_links.residue_name_2 _nef_covalent_links.atom_name_2
+      A 8 CYS SG B 1 CYS SG
+      A 9 CYS SG M 1 ZN ZN
+   stop_
+save_
+save_nef_chemical_shift_list_first
+   _nef_chemical_shift_list.sf_category nef_chemical_shift_list
+   loop_
+      _nef_chemical_shift.chain_code _nef_chemical_shift.sequence_code
+      _nef_chemical_shift.residue_name _nef_chemical_shift.atom_name
+      _nef_chemical_shift.value _nef_chemical_shift.value_uncertainty
+)" + shift_rows +
+         R"(
+   stop_
+save_
+)" + more;
 }
 
 }  // namespace formats::test

@@ -11,56 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "formats/convert.h"
 #include "test_util.h"
 
 namespace formats::test {
 namespace {
-
-// Chain B comes first in the sequence, so the default must not sort chains
-// by name. Chain A: MET GLY CYS CYS CYS ALA numbered from 5; cysteine 7 loses
-// its thiol proton, 8 is linked SG-SG to B 1, 9 binds a metal through SG.
-std::string nef_file(const std::string &shift_rows, const std::string &more = "") {
-  return R"(data_test_project
-save_nef_nmr_meta_data
-   _nef_nmr_meta_data.sf_category   nef_nmr_meta_data
-   _nef_nmr_meta_data.program_name  TestWriter
-save_
-save_nef_molecular_system
-   _nef_molecular_system.sf_category nef_molecular_system
-   loop_
-      _nef_sequence.index _nef_sequence.chain_code _nef_sequence.sequence_code
-      _nef_sequence.residue_name _nef_sequence.residue_variant
-      1 B 1 CYS .
-      2 A 5 MET .
-      3 A 6 GLY .
-      4 A 7 CYS -HG
-      5 A 8 CYS .
-      6 A 9 CYS .
-      7 A 10 ALA .
-      8 M 1 ZN .
-   stop_
-   loop_
-      _nef_covalent_links.chain_code_1 _nef_covalent_links.sequence_code_1
-      _nef_covalent_links.residue_name_1 _nef_covalent_links.atom_name_1
-      _nef_covalent_links.chain_code_2 _nef_covalent_links.sequence_code_2
-      _nef_covalent_links.residue_name_2 _nef_covalent_links.atom_name_2
-      A 8 CYS SG B 1 CYS SG
-      A 9 CYS SG M 1 ZN ZN
-   stop_
-save_
-save_nef_chemical_shift_list_first
-   _nef_chemical_shift_list.sf_category nef_chemical_shift_list
-   loop_
-      _nef_chemical_shift.chain_code _nef_chemical_shift.sequence_code
-      _nef_chemical_shift.residue_name _nef_chemical_shift.atom_name
-      _nef_chemical_shift.value _nef_chemical_shift.value_uncertainty
-)" + shift_rows +
-         R"(
-   stop_
-save_
-)" + more;
-}
 
 const std::string kSecondList = R"(
 save_nef_chemical_shift_list_second
@@ -182,6 +138,96 @@ TEST(Nef, UnassignedResonancesAreCountedOnce) {
             "3 shifts of list first name no residue of the sequence (unassigned resonances; the first at line 35: "
             "chain '@-', sequence code '@12') and are left out");
   EXPECT_DOUBLE_EQ(t.rows[0].shift[CA], 55.0);
+}
+
+// "07" and "7" are one residue wherever each is written: in the sequence, the
+// shift list or a covalent link.
+TEST(Nef, SequenceCodesThatDifferInLeadingZerosNameOneResidue) {
+  struct Case {
+    const char *name;
+    std::string sequence_code, shift_code, link_code;
+  };
+  const std::vector<Case> cases = {
+      {"zeros in the sequence", "08", "8", "8"},
+      {"zeros in the shift list", "8", "008", "8"},
+      {"a plus sign in the shift list", "8", "+8", "8"},
+      {"zeros in the link", "8", "8", "08"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = nef_file("A " + c.shift_code + " CYS CA 57.0 0  A 5 MET CA 55.0 0");
+    text.replace(text.find("5 A 8 CYS ."), 11, "5 A " + c.sequence_code + " CYS .");
+    text.replace(text.find("A 8 CYS SG"), 10, "A " + c.link_code + " CYS SG");
+    const Table t = table_from(text);
+    ASSERT_EQ(t.rows.size(), 6u);
+    EXPECT_EQ(t.rows[3].number, 8);
+    EXPECT_DOUBLE_EQ(t.rows[3].shift[CA], 57.0);
+    EXPECT_EQ(t.rows[3].code, 'B');  // the link found it
+    for (const std::string &note : t.notes)
+      EXPECT_EQ(note.find("no residue of the sequence"), std::string::npos) << note;
+  }
+}
+
+// The default chain is the first whose shifts give zep something to read:
+// a nucleic acid, or a chain with only amide shifts, listed first is passed
+// over with a note.
+TEST(Nef, DefaultChainIsTheFirstWithProteinBackboneShifts) {
+  const std::string rna = R"(data_rna_protein
+save_nef_molecular_system
+   loop_
+      _nef_sequence.chain_code _nef_sequence.sequence_code _nef_sequence.residue_name
+      R 1 G   R 2 A   R 3 U
+      A 1 MET A 2 GLY A 3 ALA
+   stop_
+save_
+save_nef_chemical_shift_list_1
+   loop_
+      _nef_chemical_shift.chain_code _nef_chemical_shift.sequence_code
+      _nef_chemical_shift.residue_name _nef_chemical_shift.atom_name _nef_chemical_shift.value
+      R 1 G H1' 5.8  R 1 G C1' 92.1  R 2 A H8 8.1
+      A 2 GLY N 110.0  A 2 GLY CA 45.1  A 3 ALA CB 19.0
+   stop_
+save_
+)";
+  struct Case {
+    const char *name;
+    std::string text;
+    Choice choice;
+    std::string chain;
+    std::string note;  // the last note; empty: none about the default
+  };
+  const std::vector<Case> cases = {
+      {"nucleic acid first",
+       rna,
+       {},
+       "A",
+       "chain R (nucleic acid) has no HA, CA, C or CB shift in list 1; converting chain A, the first chain that has one"},
+      {"amide shifts only first",
+       nef_file("B 1 CYS H 8.1 0  B 1 CYS N 121.0 0  A 6 GLY CA 45.0 0"),
+       {},
+       "A",
+       "chain B has no HA, CA, C or CB shift in list first; converting chain A, the first chain that has one"},
+      {"the first has backbone shifts", nef_file("B 1 CYS CA 58.0 0  A 6 GLY CA 45.0 0"), {}, "B", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Table t = table_from(c.text, c.choice);
+    EXPECT_EQ(t.entity_id, c.chain);
+    ASSERT_FALSE(t.notes.empty());
+    if (!c.note.empty()) {
+      EXPECT_EQ(t.notes.back(), c.note);
+    } else {
+      for (const std::string &note : t.notes)
+        EXPECT_EQ(note.find("the first chain that has"), std::string::npos) << note;
+    }
+  }
+  // A chain chosen by name is converted or refused, never passed over.
+  try {
+    table_from(rna, {"", "", "R", false});
+    ADD_FAILURE() << "chain R converted";
+  } catch (const star::Error &e) {
+    EXPECT_EQ(std::string(e.what()), "t.str:9: list 1 holds no HA, CA, C or CB shift for entity R");
+  }
 }
 
 TEST(Nef, InsertionCodesNumberTheChainInOrder) {

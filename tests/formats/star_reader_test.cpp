@@ -49,6 +49,10 @@ TEST(StarReader, ValuesReadAsNmrStarWritesThem) {
       {"windows line ends", "data_e\r\n_x 'a b'\r\n_y c\r\n", "a b"},
       {"value inside a save frame", "data_e\nsave_f\n_x in\nsave_\n", "in"},
       {"reserved words in any case", "DATA_e\nSAVE_f\n_x v\nSAVE_\n", "v"},
+      {"UTF-8 byte-order mark before data_",
+       "\xEF\xBB\xBF"
+       "data_e\n_x v\n",
+       "v"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,10 +132,7 @@ TEST(StarReader, RejectsBadSyntaxNamingTheLine) {
       {"unterminated double quote", "data_e\n_x \"open\n_y 2\n", 2, "quoted value is not closed"},
       {"quote followed by text", "data_e\n_x 'a'b\n", 2, "quoted value is not closed"},
       {"unterminated text field", "data_e\n_a 1\n_x\n;text\nmore\n", 4, "text field"},
-      {"loop with a partial row", "data_e\nsave_f\nloop_\n_a _b _c\n1 2 3\n4 5\nstop_\nsave_\n", 3,
-       "3 tags but 5 values"},
       {"loop without tags", "data_e\nloop_\n1 2\nstop_\n", 2, "not followed by tags"},
-      {"nested loop", "data_e\nloop_\n_a\nloop_\n_b\n1\nstop_\nstop_\n", 4, "nested loops"},
       {"tag followed by a tag", "data_e\n_x\n_y 1\n", 2, "tag _x has no value"},
       {"tag at the end", "data_e\n_x\n", 2, "has no value"},
       {"tag followed by a keyword", "data_e\nsave_f\n_x\nsave_\n", 3, "has no value"},
@@ -142,6 +143,7 @@ TEST(StarReader, RejectsBadSyntaxNamingTheLine) {
       {"frame open at the end", "data_e\n_x 1\nsave_a\n_y 2\n", 3, "save_a is not closed"},
       {"frame open at the next block", "data_e\nsave_a\ndata_f\n", 2, "not closed"},
       {"global block", "data_e\nglobal_\n", 2, "global_"},
+      {"byte-order mark not at the start", "data_e\n\xEF\xBB\xBF_x v\n", 2, "has no tag"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,6 +155,62 @@ TEST(StarReader, RejectsBadSyntaxNamingTheLine) {
       EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
       EXPECT_EQ(std::string(e.what()).rfind("bad.str:" + std::to_string(c.line) + ": ", 0), 0u) << e.what();
     }
+  }
+}
+
+// A loop whose values do not fill whole rows, or that holds a nested loop,
+// does not stop the reader: it is kept, without rows, with what is wrong
+// with it, and reading goes on after it. Whoever reads the frame decides.
+TEST(StarReader, BrokenAndNestedLoopsAreKeptWithTheirFault) {
+  struct Case {
+    const char *name;
+    std::string loop;  // inside save_f, from line 3
+    int line;          // of the fault
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {"a partial row", "loop_\n_a _b _c\n1 2 3\n4 5\nstop_\n", 3,
+       "loop of _a has 3 tags but 5 values, which is not a whole number of rows (loop ends at line 7)"},
+      {"a partial row ended by the frame", "loop_\n_a _b\n1 2 3\n", 3,
+       "loop of _a has 2 tags but 3 values, which is not a whole number of rows (loop ends at line 6)"},
+      // NMR-STAR 2.1's ambiguity frames: each outer row holds inner rows.
+      {"a nested loop", "loop_\n_Set_ID\nloop_\n_Atom_shift_assign_ID\n1\n 11 12 stop_\n2\n 21 22 stop_\nstop_\n", 3,
+       "loop of _Set_ID holds a nested loop_ (line 5), which is not read"},
+      {"a nested loop without stop_", "loop_\n_a\nloop_\n_b\n1 2 3\n", 3,
+       "loop of _a holds a nested loop_ (line 5), which is not read"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Document doc = star::parse("data_e\nsave_f\n" + c.loop + "_after z\nsave_\nsave_g\n_y 1\nsave_\n", "t.str");
+    const star::Block &b = doc.blocks.at(0);
+    ASSERT_EQ(b.frames.size(), 2u);
+    const star::Frame &f = b.frames[0];
+    ASSERT_EQ(f.loops.size(), 1u);
+    const star::Loop &loop = f.loops[0];
+    EXPECT_EQ(loop.rows(), 0u);
+    ASSERT_NE(loop.fault, nullptr);
+    EXPECT_EQ(loop.fault->line(), c.line);
+    EXPECT_EQ(loop.fault->problem(), c.problem);
+    EXPECT_EQ(f.broken_loop(), &loop);
+    ASSERT_NE(f.find("_after"), nullptr);
+    EXPECT_EQ(f.find("_after")->text, "z");
+    EXPECT_EQ(b.frames[1].find("_y")->text, "1");
+    EXPECT_EQ(b.frames[1].broken_loop(), nullptr);
+  }
+}
+
+// The line index is kept sparse (a count per block of bytes), so lines must
+// still come out right at every distance from a block's start.
+TEST(StarReader, LineNumbersOfLoopValuesFarIntoTheFile) {
+  std::string text = "data_e\nloop_\n_a\n";
+  for (int i = 0; i < 3000; ++i) text += std::string(static_cast<std::size_t>(i % 7), ' ') + std::to_string(i) + "\n";
+  text += "stop_\n";
+  const Document doc = star::parse(text, "t.str");
+  const star::Loop &loop = doc.blocks.at(0).top.loops.at(0);
+  ASSERT_EQ(loop.rows(), 3000u);
+  for (std::size_t r = 0; r < loop.rows(); ++r) {
+    ASSERT_EQ(loop.at(r, 0).line, static_cast<int>(r) + 4) << r;
+    ASSERT_EQ(loop.at(r, 0).text, std::to_string(r));
   }
 }
 
