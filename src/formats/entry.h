@@ -16,13 +16,9 @@
 #include <vector>
 
 #include "formats/star_syntax.h"
+#include "formats/zep_data.h"
 
 namespace formats {
-
-// The longest sequence converted: no protein chain comes near it (the
-// longest known are about 35,000 residues), and it bounds what one chain
-// costs to convert to a few megabytes.
-constexpr std::size_t kMaxChainResidues = 40000;
 
 // A residue of a sequence. Its texts are views of the entry's text (or of
 // constants), which the entry keeps: 48 bytes a residue.

@@ -27,10 +27,6 @@ class TableError : public std::runtime_error {
 // (about 150 KB for 1000 residues); a table of the longest chain taken with
 // some twenty atoms a residue, at 40 bytes a line, still fits.
 constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
-// The longest chain taken, in residues: no protein chain is that long (the
-// longest known has about 36,000).
-constexpr std::size_t kMaxChainResidues = 40000;
-
 // One row per residue of DATA SEQUENCE from DATA FIRST_RESID on (or, without
 // a sequence, per residue that has a shift line), with HA, CA, CO, CB, N and
 // H. REMARK lines go to the preamble as one text, a line per remark; what the

@@ -8,6 +8,11 @@
 
 namespace formats {
 
+// The longest sequence converted: no protein chain comes near it (the
+// longest known are about 35,000 residues), and it bounds what one chain
+// costs to convert to a few megabytes.
+constexpr std::size_t kMaxChainResidues = 40000;
+
 // The columns of the data file, in the order its header names them: the four
 // that zep reads, then the amide nitrogen and proton, which zep skips and
 // the learnt model reads.
