@@ -171,7 +171,7 @@ double shift_value(const star::Value &v, const std::string &file) {
     throw star::Error(file, v.line, "chemical shift '" + star::excerpt(v.text) + "' is not a number");
   // Shifts are in ppm; nothing in a protein comes near this, and larger
   // numbers would not fit ZEP's columns.
-  if (std::fabs(x) >= 1e5)
+  if (std::fabs(x) >= kShiftLimit)
     throw star::Error(file, v.line, "chemical shift '" + star::excerpt(v.text) + "' is out of range");
   return x;
 }

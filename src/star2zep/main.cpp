@@ -11,6 +11,7 @@
 #include "formats/entry.h"
 #include "formats/reref.h"
 #include "formats/star_syntax.h"
+#include "io/library.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
 
@@ -70,9 +71,11 @@ int main(int argc, char **argv) {
   choice.assembly = args.value("--assembly");
   choice.author_numbering = args.given("--author-numbering");
 
-  // Writing the data file over its own entry would lose the entry.
-  if (!output.empty() && input != "-" && io::same_file(input.c_str(), output.c_str())) {
-    say(output + ": is the entry itself; choose another output file");
+  // Writing the data file over its own entry or the library would lose them.
+  io::protect(input, "the entry itself");
+  io::protect_library();
+  if (const std::string refused = io::refusal(output); !refused.empty()) {
+    say(output + ": " + refused);
     return 1;
   }
   try {

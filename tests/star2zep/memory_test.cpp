@@ -18,18 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "support/memory_measure.h"
 #include "test_util.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ZEP_MEMORY_MEASURABLE 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZEP_MEMORY_MEASURABLE 0
-#endif
-#endif
-#ifndef ZEP_MEMORY_MEASURABLE
-#define ZEP_MEMORY_MEASURABLE 1
-#endif
 
 namespace formats::test {
 namespace {
