@@ -12,28 +12,22 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+from family import Failures, companion_inputs  # noqa: E402
+
 
 def run(argv, cwd, stdin=None):
     return subprocess.run(argv, cwd=cwd, input=stdin, capture_output=True,
                           env=dict(os.environ, VELDMARK_LIB=str(SOURCE / "lib")))
 
 
-def check(condition, what):
-    if not condition:
-        print("FAILED:", what)
-        FAILURES.append(what)
 
 
 BIN = pathlib.Path(sys.argv[1]).resolve()
 SOURCE = pathlib.Path(sys.argv[2]).resolve()
-FAILURES = []
-INPUTS = {
-    "star2zep": SOURCE / "examples/bmr4974_ci2.str",
-    "tab2zep": SOURCE / "examples/ci2_table.tab",
-    "zep-prob": SOURCE / "lib/zep/SAMPLE/ci2_bmr4974.txt",
-    "zep-plot": SOURCE / "tests/data/golden/expected/ci2_bmr4974.report",
-    "zep-export": SOURCE / "tests/data/golden/expected/ci2_bmr4974.report",
-}
+FAILURES = Failures()
+check = FAILURES.check
+INPUTS = companion_inputs(SOURCE)
 
 with tempfile.TemporaryDirectory() as tmp:
     tmp = pathlib.Path(tmp)

@@ -15,9 +15,13 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+from family import Failures, companion_inputs  # noqa: E402
+
 BIN = pathlib.Path(sys.argv[1]).resolve()
 SOURCE = pathlib.Path(sys.argv[2]).resolve()
-FAILURES = []
+FAILURES = Failures()
+check = FAILURES.check
 OLD = b"an old output that must survive\n"
 GOLDEN = SOURCE / "tests/data/golden/expected/ci2_bmr4974.report"
 
@@ -32,10 +36,6 @@ PROGRAMS = {
 }
 
 
-def check(condition, what):
-    if not condition:
-        print("FAILED:", what)
-        FAILURES.append(what)
 
 
 def as_user():

@@ -12,24 +12,17 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+from family import Failures, companion_inputs  # noqa: E402
+
 BIN = pathlib.Path(sys.argv[1]).resolve()
 SOURCE = pathlib.Path(sys.argv[2]).resolve()
-FAILURES = []
+FAILURES = Failures()
+check = FAILURES.check
 
-INPUTS = {
-    "zep": SOURCE / "lib/zep/SAMPLE/ci2_bmr4974.txt",
-    "star2zep": SOURCE / "examples/bmr4974_ci2.str",
-    "tab2zep": SOURCE / "examples/ci2_table.tab",
-    "zep-prob": SOURCE / "lib/zep/SAMPLE/ci2_bmr4974.txt",
-    "zep-plot": SOURCE / "tests/data/golden/expected/ci2_bmr4974.report",
-    "zep-export": SOURCE / "tests/data/golden/expected/ci2_bmr4974.report",
-}
+INPUTS = {"zep": SOURCE / "lib/zep/SAMPLE/ci2_bmr4974.txt", **companion_inputs(SOURCE)}
 
 
-def check(condition, what):
-    if not condition:
-        print("FAILED:", what)
-        FAILURES.append(what)
 
 
 for program, source in INPUTS.items():
