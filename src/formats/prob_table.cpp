@@ -1,5 +1,6 @@
 #include "formats/prob_table.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -40,9 +41,10 @@ double probability(const std::string &field, const char *column, int line) {
 }
 
 ProbRow parse_row(const std::string &text, int line) {
+  // Counted before the split: a row of millions of tabs costs nothing.
+  const std::size_t fields = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t')) + 1;
+  if (fields != 6) throw ProbError(line, "a row has 6 fields separated by tabs, this one " + std::to_string(fields));
   const std::vector<std::string> f = split_tabs(text);
-  if (f.size() != 6)
-    throw ProbError(line, "a row has 6 fields separated by tabs, this one " + std::to_string(f.size()));
   ProbRow row;
   row.number = whole_number(f[0], line);
   if (f[1].empty()) throw ProbError(line, "the residue is empty");

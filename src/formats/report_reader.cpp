@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace results {
@@ -16,23 +17,6 @@ const std::string SUMMARY_TITLE = "#                    Secondary Structure Summ
 const std::string SUMMARY_LABELS = "#       HA     |      CA      |      CO      |      CB      |  Consensus   |";
 const std::string SUMMARY_RULE = "#" + std::string(75, '-');
 
-// The lines of the file without their line ends. A final line end does not
-// start another line; a carriage return before a line end is dropped so that
-// a report passed through a Windows editor still reads.
-std::vector<std::string> split_lines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
-}
-
 bool starts_with(const std::string &s, const std::string &prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 std::string trim(const std::string &s) {
@@ -42,10 +26,12 @@ std::string trim(const std::string &s) {
   return s.substr(b, e - b + 1);
 }
 
-std::vector<std::string> tokens(const std::string &s) {
+// The first `most` blank-separated tokens of `s`: a line needs only one more
+// than it may hold to be refused, so a line of a million tokens costs none.
+std::vector<std::string> tokens(const std::string &s, std::size_t most) {
   std::istringstream in(s);
   std::vector<std::string> out;
-  for (std::string t; in >> t;) out.push_back(t);
+  for (std::string t; out.size() < most && in >> t;) out.push_back(t);
   return out;
 }
 
@@ -63,10 +49,10 @@ bool parse_long(const std::string &t, long &value) {
 
 class Reader {
  public:
-  explicit Reader(const std::string &text) : lines_(split_lines(text)) {}
+  explicit Reader(const std::string &text) : text_(text) {}
 
   Report read() {
-    if (lines_.empty()) throw ReportError(0, "the file is empty");
+    if (text_.empty()) throw ReportError(0, "the file is empty");
     read_header();
     read_residues();
     read_summary();
@@ -74,17 +60,36 @@ class Reader {
   }
 
  private:
-  std::vector<std::string> lines_;
-  std::size_t next_ = 0;  // index of the next line to read
+  // The lines are taken one at a time from the text, without their line
+  // ends: a final line end does not start another line, and a carriage
+  // return before a line end is dropped so that a report passed through a
+  // Windows editor still reads. Only the line in hand is copied, so a file
+  // of empty lines costs no more than its text.
+  const std::string &text_;
+  std::size_t pos_ = 0;  // where the next line starts
+  int taken_ = 0;        // lines taken so far
   Report report_;
   int firstResidueLine_ = 0;
 
-  int line_number() const { return static_cast<int>(next_); }  // of the line last taken
+  int line_number() const { return taken_; }  // of the line last taken
+  bool at_end() const { return pos_ >= text_.size(); }
 
-  const std::string &take(const char *where) {
-    if (next_ >= lines_.size())
-      throw ReportError(static_cast<int>(lines_.size()), std::string("the report ends inside ") + where);
-    return lines_[next_++];
+  std::string_view next_line(std::size_t &after) const {
+    std::size_t end = text_.find('\n', pos_);
+    if (end == std::string::npos) end = text_.size();
+    after = end + 1;
+    std::string_view line(text_.data() + pos_, end - pos_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
+
+  std::string take(const char *where) {
+    if (at_end()) throw ReportError(taken_, std::string("the report ends inside ") + where);
+    std::size_t after = 0;
+    const std::string_view line = next_line(after);
+    pos_ = after;
+    ++taken_;
+    return std::string(line);
   }
 
   void expect_exact(const std::string &wanted, const char *where, const char *what) {
@@ -122,8 +127,8 @@ class Reader {
 
   // Residue lines run up to the first line that begins with '#'.
   void read_residues() {
-    while (next_ < lines_.size() && !starts_with(lines_[next_], "#")) {
-      const std::string &line = take("the residue lines");
+    for (std::size_t after = 0; !at_end() && next_line(after).substr(0, 1) != "#";) {
+      const std::string line = take("the residue lines");
       report_.residues.push_back(parse_residue(line));
       if (report_.residues.size() == 1) {
         firstResidueLine_ = line_number();
@@ -139,7 +144,8 @@ class Reader {
   }
 
   Residue parse_residue(const std::string &line) {
-    std::vector<std::string> t = tokens(line);
+    // A number, a code and two tokens a column, and one more to see a line too long.
+    std::vector<std::string> t = tokens(line, 2 + 2 * NUM_COLUMNS + 1);
     Residue r;
     if (t.size() < 2 || !parse_long(t[0], r.number))
       throw ReportError(line_number(), "a residue line must begin with a residue number and a residue code");
@@ -186,7 +192,7 @@ class Reader {
       if (trim(line.substr(2)).empty()) break;
       parse_summary_row(line.substr(2), na, values);
     }
-    if (next_ != lines_.size()) throw ReportError(line_number() + 1, "unexpected text after the summary");
+    if (!at_end()) throw ReportError(line_number() + 1, "unexpected text after the summary");
 
     if (report_.residues.empty()) {
       // No residue line to say which columns hold values; the summary's NA
@@ -214,7 +220,7 @@ class Reader {
         na[c] = true;
         continue;
       }
-      std::vector<std::string> t = tokens(cell);
+      std::vector<std::string> t = tokens(cell, 5);  // "H 12 - 20", and one more
       long first = 0, last = 0;
       if (t.size() != 4 || (t[0] != "H" && t[0] != "B" && t[0] != "C") || !parse_long(t[1], first) || t[2] != "-" ||
           !parse_long(t[3], last))

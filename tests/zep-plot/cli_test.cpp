@@ -269,10 +269,54 @@ TEST(PlotProgram, OutOfMemoryIsAMessageAndStatusOne) {
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
 #endif
   std::string dir = make_temp_dir();
+  // 8 MB of address space holds the program but not the program and the
+  // 4 MB file it reads.
   write_file(dir + "/lines.report", std::string(4'000'000, '\n'));
-  const std::string cmd = "ulimit -v 100000; exec '" + std::string(ZEP_PLOT_BINARY) + "' '" + dir +
-                          "/lines.report' 2>'" + dir + "/err' >/dev/null";
+  const std::string cmd = "ulimit -v 8000; exec '" + std::string(ZEP_PLOT_BINARY) + "' '" + dir + "/lines.report' 2>'" +
+                          dir + "/err' >/dev/null";
   const int raw = std::system(("sh -c \"" + cmd + "\"").c_str());
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
   EXPECT_EQ(read_file(dir + "/err"), "zep-plot: " + dir + "/lines.report: out of memory\n");
+}
+
+// Within 30 MB of address space, 4 MB of any shape is read and refused for
+// what it holds: empty lines, a residue line of a million tokens, a
+// probability row of a million tabs cost no more than their text.
+TEST(PlotProgram, AnyShapeOfInputIsReadInBoundedMemory) {
+#ifdef PLOT_UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#endif
+  const std::string dir = make_temp_dir();
+  const std::string report = small_report();
+  const std::string header = report.substr(0, report.find("\n1 ") + 1);
+  write_file(dir + "/good.report", report);
+  struct Case {
+    std::string name, file, args, err;
+  } const cases[] = {
+      {"empty lines", std::string(4'000'000, '\n'), "F", "F:1: not a ZEP report: expected \"#\" in the header"},
+      {"a residue line of a million tokens", header + "1 A" + std::string(4'000'000, ' ') + "x x\n", "F",
+       "F:16: not a ZEP report: index 'x' in column HA is not -1, 0, 1 or NA"},
+      {"a residue line of many tokens", header + "1 A 0 C 0 C 0 C 0 C 0 C" + std::string(2'000'000, 'x') + "\n", "F",
+       ""},
+      {"a probability row of a million tabs",
+       "number\tresidue\tp_helix\tp_strand\tp_coil\tstate\n" + std::string(4'000'000, '\t') + "\n",
+       "good.report --prob F", "F:2: a row has 6 fields separated by tabs, this one 4000001"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir + "/f", c.file);
+    std::string args = c.args;
+    args.replace(args.find('F'), 1, "f");
+    const std::string cmd = "cd '" + dir + "' && ulimit -v 30000 && exec '" + std::string(ZEP_PLOT_BINARY) + "' " +
+                            args + " 2>err >/dev/null";
+    const int raw = std::system(("sh -c \"" + cmd + "\"").c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+    const std::string err = read_file(dir + "/err");
+    EXPECT_EQ(err.find("out of memory"), std::string::npos) << err;
+    if (!c.err.empty()) {
+      std::string expected = "zep-plot: " + c.err + "\n";
+      expected.replace(expected.find("F:"), 1, "f");
+      EXPECT_EQ(err, expected);
+    }
+  }
 }
