@@ -10,6 +10,7 @@
 #include <set>
 
 #include "plot_test_util.h"
+#include "support/memory_measure.h"
 
 namespace {
 
@@ -254,20 +255,10 @@ TEST(PlotProgram, ProbabilitiesErrors) {
   EXPECT_EQ(read_file(copy), table);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PLOT_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLOT_UNDER_ASAN 1
-#endif
-#endif
-
 // Memory refused by the system is told, not an abort: a report-sized file of
-// four million empty lines under a 100 MB address space limit.
+// four million empty lines under an 8 MB address space limit.
 TEST(PlotProgram, OutOfMemoryIsAMessageAndStatusOne) {
-#ifdef PLOT_UNDER_ASAN
-  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
-#endif
+  if (!ZEP_MEMORY_MEASURABLE) GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
   std::string dir = make_temp_dir();
   // 8 MB of address space holds the program but not the program and the
   // 4 MB file it reads.
@@ -283,9 +274,7 @@ TEST(PlotProgram, OutOfMemoryIsAMessageAndStatusOne) {
 // what it holds: empty lines, a residue line of a million tokens, a
 // probability row of a million tabs cost no more than their text.
 TEST(PlotProgram, AnyShapeOfInputIsReadInBoundedMemory) {
-#ifdef PLOT_UNDER_ASAN
-  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
-#endif
+  if (!ZEP_MEMORY_MEASURABLE) GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
   const std::string dir = make_temp_dir();
   const std::string report = small_report();
   const std::string header = report.substr(0, report.find("\n1 ") + 1);
