@@ -3,6 +3,7 @@
 // tag, nested or unclosed save frames. A nested loop, or a loop whose values
 // do not fill whole rows, is kept with its fault and without rows, and
 // reading goes on after it: only a reader that needs its frame fails.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -188,6 +189,10 @@ class Parser {
 Document parse(std::shared_ptr<Source> source, const std::string &file) {
   if (source->text.size() > Source::max_size)
     throw Error(file, 0, "cannot read: the input is larger than 512 MiB (the largest BMRB entries are tens of MB)");
+  // STAR is text: a NUL byte means a binary file (or /dev/zero), never an entry.
+  if (const std::size_t nul = source->text.find('\0'); nul != std::string::npos)
+    throw Error(file, 1 + static_cast<int>(std::count(source->text.begin(), source->text.begin() + nul, '\n')),
+                "not a STAR file: it holds a NUL byte");
   source->prepare();
   return Parser(std::move(source), file).run();
 }

@@ -90,7 +90,8 @@ constexpr const char *kTooLarge = " larger than 512 MiB (the largest BMRB entrie
 // The rest of a stream, for pipes, devices and standard input, whose size is
 // unknown; false when it is too large. The most that may be read is reserved
 // at once: pages not written to take no memory, and the text is never copied
-// to grow.
+// to grow. A NUL byte ends the reading: no STAR file holds one, and the
+// parser refuses the text at it (so /dev/zero ends at once).
 bool read_rest(std::FILE *in, std::string &text) {
   text.reserve(Source::max_size);
   char chunk[65536];
@@ -98,6 +99,7 @@ bool read_rest(std::FILE *in, std::string &text) {
   while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
     if (text.size() + n > Source::max_size) return false;
     text.append(chunk, n);
+    if (std::memchr(chunk, '\0', n) != nullptr) break;
   }
   return true;
 }

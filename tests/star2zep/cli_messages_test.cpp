@@ -139,19 +139,26 @@ TEST(CliLimits, RefusesInputsLargerThan512MiB) {
   std::filesystem::remove(sparse);
 
   // A stream without end is read up to the limit, not on: under a limit of
-  // 2 GiB of address space it is refused, not out of memory.
+  // 2 GiB of address space it is refused, not out of memory. A NUL byte
+  // (/dev/zero) ends the reading at once: no STAR file holds one.
   if (!ZEP_ADDRESS_SPACE_LIMITABLE) GTEST_SKIP() << "address space is not limited under the address sanitizer";
   const std::string stream_too_large =
       "cannot read: the input is larger than 512 MiB (the largest BMRB entries are tens of MB)\n";
   const std::string err = temp_path("zero.err");
-  for (const std::string &input : {std::string("/dev/zero"), std::string("- < /dev/zero")}) {
-    SCOPED_TRACE(input);
-    const std::string cmd =
-        "ulimit -v 2097152; exec '" + std::string(STAR2ZEP_BINARY) + "' " + input + " 2>'" + err + "' >/dev/null";
+  const std::string star2zep = "'" + std::string(STAR2ZEP_BINARY) + "'";
+  struct Case {
+    std::string command, message;
+  } const cases[] = {
+      {star2zep + " /dev/zero", "star2zep: /dev/zero:1: not a STAR file: it holds a NUL byte\n"},
+      {star2zep + " - < /dev/zero", "star2zep: <stdin>:1: not a STAR file: it holds a NUL byte\n"},
+      {"yes data_ | " + star2zep + " -", "star2zep: <stdin>: " + stream_too_large},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string cmd = "ulimit -v 2097152; " + c.command + " 2>'" + err + "' >/dev/null";
     const int raw = std::system(("sh -c \"" + cmd + "\"").c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
-    EXPECT_EQ(read_text(err),
-              "star2zep: " + std::string(input == "/dev/zero" ? "/dev/zero" : "<stdin>") + ": " + stream_too_large);
+    EXPECT_EQ(read_text(err), c.message);
   }
   std::filesystem::remove(err);
 }
