@@ -3,6 +3,7 @@
 // data_ heading, entities longer than zep reads, and the limits of what is
 // read: the largest input and the longest chain.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +31,11 @@ const std::string kData = STAR2ZEP_TEST_DATA;
 #define ZEP_ADDRESS_SPACE_LIMITABLE 1
 #endif
 
-std::string temp_path(const std::string &name) { return ::testing::TempDir() + "star2zep_msg_" + name; }
+// A file of the running test's own: ctest runs the tests at the same time.
+std::string temp_path(const std::string &name) {
+  return ::testing::TempDir() + "star2zep_msg_" + std::to_string(getpid()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
 
 void write_text(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -38,7 +43,7 @@ TEST(CliOutput, RefusesToWriteOverItsOwnEntry) {
   const std::string entry = temp_path("self.str");
   std::filesystem::copy_file(kData + "/bmr5358_bpti.str", entry, std::filesystem::copy_options::overwrite_existing);
   const std::string before = read_text(entry);
-  for (const std::string &out : {entry, ::testing::TempDir() + "./star2zep_msg_self.str"}) {
+  for (const std::string &out : {entry, ::testing::TempDir() + "./" + entry.substr(::testing::TempDir().size())}) {
     const RunResult r = run_star2zep({entry, "-o", out});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "star2zep: " + out + ": is the entry itself; choose another output file\n");
@@ -58,7 +63,8 @@ TEST(CliOutput, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(read_text(out), "old content\n");
   std::vector<std::string> left;
   for (const auto &e : std::filesystem::directory_iterator(::testing::TempDir()))
-    if (e.path().filename().string().find("star2zep_msg_limited.zep") != std::string::npos && e.path().string() != out)
+    if (e.path().filename().string().find(std::filesystem::path(out).filename().string()) != std::string::npos &&
+        e.path().string() != out)
       left.push_back(e.path().string());
   EXPECT_TRUE(left.empty()) << left.front();
   std::filesystem::remove(out);
@@ -77,7 +83,11 @@ TEST(CliMessages, EntryTextReachesTheTerminalEscaped) {
 }
 
 TEST(CliMessages, BareLoopIsReadAsOneBlockWithANote) {
-  const std::string entry = temp_path("bare.str");
+  // The file's name is the entry's name in the output: a folder of this
+  // run's own keeps it apart from other runs.
+  const std::string dir = temp_path("bare");
+  std::filesystem::create_directories(dir);
+  const std::string entry = dir + "/star2zep_msg_bare.str";
   write_text(entry,
              "loop_\n"
              "   _Atom_chem_shift.Seq_ID _Atom_chem_shift.Comp_ID _Atom_chem_shift.Atom_ID _Atom_chem_shift.Val\n"
@@ -99,7 +109,7 @@ TEST(CliMessages, BareLoopIsReadAsOneBlockWithANote) {
             "# RES HA CA\n"
             "    1 M    4.200   55.100\n"
             "    2 K    0.000   56.500\n");
-  std::filesystem::remove(entry);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CliMessages, WarnsWhenTheFileHoldsMoreResiduesThanZepReads) {

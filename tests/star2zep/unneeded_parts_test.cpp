@@ -5,6 +5,7 @@
 // where the conversion reads them they stay an error. The data file written
 // is the one the entry gives without the unreadable part.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -77,7 +78,9 @@ RunResult run_on(const std::string &text, const std::string &path, const std::ve
 }
 
 void check(const std::vector<Case> &cases) {
-  const std::string file = ::testing::TempDir() + "star2zep_unneeded.str";
+  // One file a test: ctest runs the tests of this suite at the same time.
+  const std::string file = ::testing::TempDir() + "star2zep_unneeded_" + std::to_string(getpid()) + "_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".str";
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const RunResult r = run_on(c.broken, file, c.args);
