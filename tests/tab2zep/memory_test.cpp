@@ -26,8 +26,12 @@ std::string sequence_lines(std::size_t letters) {
   std::string out;
   for (std::size_t n = 0; n < letters; n += 50) {
     out += "DATA SEQUENCE";
-    for (std::size_t k = n; k < n + 50 && k < letters; k += 10)
-      out += " " + std::string("ACDEFGHIKL").substr(0, std::min<std::size_t>(10, letters - k));
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict)
+    // about a literal joined to a temporary string.
+    for (std::size_t k = n; k < n + 50 && k < letters; k += 10) {
+      out += ' ';
+      out.append("ACDEFGHIKL", std::min<std::size_t>(10, letters - k));
+    }
     out += "\n";
   }
   return out;
