@@ -78,8 +78,9 @@ std::map<int, int> read_dssp(const std::string &path) {
     char ss3[8];
     if (std::sscanf(line.c_str(), "%d %*s %*s %*s %*s %7s", &num, ss3) != 2)
       fail(io::shown(path) + ": bad line: " + io::shown(line));
-    const char *at = std::strchr(model::STATE_LETTERS, ss3[0]);
-    if (ss3[0] != '\0' && ss3[1] == '\0' && at != nullptr) out[num] = static_cast<int>(at - model::STATE_LETTERS);
+    // Only H, B and C are states to learn; '?' and anything else is left out.
+    const auto *at = static_cast<const char *>(std::memchr(model::STATE_LETTERS, ss3[0], model::NUM_STATES));
+    if (ss3[1] == '\0' && at != nullptr) out[num] = static_cast<int>(at - model::STATE_LETTERS);
   }
   std::fclose(f);
   return out;

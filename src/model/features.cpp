@@ -14,7 +14,7 @@ namespace model {
 
 const char *const NUCLEUS_NAMES[NUM_NUCLEI] = {"HA", "CA", "CO", "CB", "N", "H"};
 const char KIND_LETTERS[] = "ACDEFGHIKLMNPQRSTVWYBO";
-const char STATE_LETTERS[] = "HBC";
+const char STATE_LETTERS[] = "HBC-";
 
 namespace {
 
@@ -52,6 +52,29 @@ bool shift_counts(const Residue &r, int nucleus) {
   if (r.shift[nucleus] == 0.0) return false;
   if (nucleus == NUC_CB && r.kind == KIND_GLY) return false;
   if (nucleus == NUC_H && r.kind == KIND_PRO) return false;
+  return true;
+}
+
+int window_shifts(const Protein &p, int i, int nuclei) {
+  int count = 0;
+  const long long base = p.residues[i].number;
+  for (int d = -1; d <= 1; d++) {
+    const Residue *r = nullptr;
+    if (d == 0) {
+      r = &p.residues[i];
+    } else if (const long long number = base + d; number >= INT_MIN && number <= INT_MAX) {
+      auto found = p.byNumber.find(static_cast<int>(number));
+      if (found != p.byNumber.end()) r = &p.residues[found->second];
+    }
+    if (r == nullptr) continue;
+    for (int j = 0; j < nuclei; j++) count += shift_counts(*r, j) ? 1 : 0;
+  }
+  return count;
+}
+
+bool secondary_shift(const Model &m, const Residue &r, int nucleus, double &value) {
+  if (!shift_counts(r, nucleus)) return false;
+  value = r.shift[nucleus] - m.center[r.kind][nucleus];
   return true;
 }
 

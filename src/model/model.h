@@ -16,17 +16,17 @@ namespace model {
 enum Nucleus { NUC_HA, NUC_CA, NUC_CO, NUC_CB, NUC_N, NUC_H, NUM_NUCLEI };
 extern const char *const NUCLEUS_NAMES[NUM_NUCLEI];
 
-constexpr int NUM_KINDS = 22;       // zep's amino-acid codes 0..21
-constexpr int NUM_ONE_HOT = 21;     // the 20 letters and B (cystine); O has none
-extern const char KIND_LETTERS[];   // "ACDEFGHIKLMNPQRSTVWYBO", by code
-constexpr int KIND_GLY = 5;         // no CB
-constexpr int KIND_PRO = 12;        // no amide proton
-constexpr int WINDOW = 3;           // residues i-3 .. i+3
-constexpr int NUM_STATES = 3;       // in the order H, B, C
-extern const char STATE_LETTERS[];  // "HBC"
-enum State { ST_HELIX, ST_STRAND, ST_COIL };
-constexpr int MIN_HELIX = 4;   // shortest helix the letters may show
-constexpr int MIN_STRAND = 2;  // shortest strand
+constexpr int NUM_KINDS = 22;                          // zep's amino-acid codes 0..21
+constexpr int NUM_ONE_HOT = 21;                        // the 20 letters and B (cystine); O has none
+extern const char KIND_LETTERS[];                      // "ACDEFGHIKLMNPQRSTVWYBO", by code
+constexpr int KIND_GLY = 5;                            // no CB
+constexpr int KIND_PRO = 12;                           // no amide proton
+constexpr int WINDOW = 3;                              // residues i-3 .. i+3
+constexpr int NUM_STATES = 3;                          // in the order H, B, C
+extern const char STATE_LETTERS[];                     // "HBC-": the states, then ST_NONE
+enum State { ST_HELIX, ST_STRAND, ST_COIL, ST_NONE };  // ST_NONE: no prediction
+constexpr int MIN_HELIX = 4;                           // shortest helix the letters may show
+constexpr int MIN_STRAND = 2;                          // shortest strand
 
 // How the kind of residue enters: the one-hot of residue i, or each window
 // residue's helix and strand log-odds by kind.
@@ -73,6 +73,15 @@ void inputs_of(const Model &m, const Protein &p, int i, int nuclei, double *out)
 // glycine's CB or a proline's amide proton.
 bool shift_counts(const Residue &r, int nucleus);
 
+// How many shifts of the first `nuclei` nuclei that the model counts
+// residues i-1, i and i+1 hold (neighbours by residue number). A residue
+// where this is 0 has nothing measured to rest a prediction on.
+int window_shifts(const Protein &p, int i, int nuclei);
+
+// The secondary shift of residue i's nucleus in ppm (the shift minus the
+// model's center for its kind); false when the shift does not count.
+bool secondary_shift(const Model &m, const Residue &r, int nucleus, double &value);
+
 // Probabilities of H, B and C for every residue, with the weight set that
 // fits the file (six nuclei when it has both N and H columns).
 std::vector<std::vector<double>> probabilities(const Model &m, const Protein &p);
@@ -87,10 +96,18 @@ void round_to_thousandths(const double p[NUM_STATES], int out[NUM_STATES]);
 // lengths, with no other cost between states.
 std::vector<int> best_path(const std::vector<std::vector<double>> &prob);
 
+// The letters of a protein: ST_NONE where `shifts` (window_shifts) is 0,
+// and best_path over each run of the other residues whose numbers follow
+// one another, so that no element runs across a residue without data or
+// a gap in the numbering.
+std::vector<int> letters(const Protein &p, const std::vector<std::vector<double>> &prob,
+                         const std::vector<int> &shifts);
+
 struct Segment {
   int first, last;  // residue numbers
   int state;
 };
+// Runs of one state over residues whose numbers follow one another.
 std::vector<Segment> segments(const Protein &p, const std::vector<int> &states);
 
 // Reads the residues of a data file already opened as zep's `infp` through

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "model/model.h"
@@ -68,11 +69,39 @@ std::vector<int> best_path(const std::vector<std::vector<double>> &prob) {
   return states;
 }
 
+namespace {
+
+bool follows(const Protein &p, std::size_t i) {
+  return i > 0 && static_cast<long long>(p.residues[i].number) == p.residues[i - 1].number + 1LL;
+}
+
+}  // namespace
+
+std::vector<int> letters(const Protein &p, const std::vector<std::vector<double>> &prob,
+                         const std::vector<int> &shifts) {
+  std::vector<int> states(prob.size(), ST_NONE);
+  std::size_t start = 0;
+  while (start < prob.size()) {
+    if (shifts[start] == 0) {
+      start++;
+      continue;
+    }
+    std::size_t end = start + 1;
+    while (end < prob.size() && shifts[end] > 0 && follows(p, end)) end++;
+    std::vector<std::vector<double>> piece(prob.begin() + static_cast<std::ptrdiff_t>(start),
+                                           prob.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<int> path = best_path(piece);
+    std::copy(path.begin(), path.end(), states.begin() + static_cast<std::ptrdiff_t>(start));
+    start = end;
+  }
+  return states;
+}
+
 std::vector<Segment> segments(const Protein &p, const std::vector<int> &states) {
   std::vector<Segment> out;
   for (std::size_t i = 0; i < states.size(); i++) {
     int number = p.residues[i].number;
-    if (i > 0 && states[i] == states[i - 1])
+    if (follows(p, i) && states[i] == states[i - 1])
       out.back().last = number;
     else
       out.push_back({number, number, states[i]});

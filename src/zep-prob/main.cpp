@@ -24,8 +24,10 @@ namespace {
 const char kUsage[] =
     "Usage: zep-prob DATA [-o OUT] [--format tsv|json] [--model FILE]\n"
     "Per-residue helix, strand and coil probabilities of a ZEP shift data file\n"
-    "from a learnt model, and a letter per residue (H, B or C) under minimum\n"
-    "lengths: a helix at least 4 residues, a strand at least 2.\n"
+    "from a learnt model, a letter per residue (H, B or C) under minimum\n"
+    "lengths (a helix at least 4 residues, a strand at least 2), the number of\n"
+    "shifts each prediction rests on and the secondary shifts. A residue with\n"
+    "no shift at itself or its neighbours gets no prediction: '-' and NA.\n"
     "\n"
     "  DATA                  a ZEP data file ('-' reads standard input)\n"
     "  -o, --output OUT      write to OUT (default: standard output)\n"
@@ -84,15 +86,14 @@ int main(int argc, char **argv) {
   // The reader has refused a file without a header, without one of HA,
   // CA, CO and CB or without residues.
 
-  ProbResult result{&protein, model::probabilities(m, protein), {}};
-  result.states = model::best_path(result.prob);
+  ProbResult result = predict(m, protein);
 
   std::FILE *out = toStdout ? stdout : io::open_output(output.c_str());
   if (out == nullptr) fail(output, std::string("cannot write: ") + std::strerror(errno));
   if (format == "json")
     write_json(out, result, m, dataName.c_str(), modelPath.c_str());
   else
-    write_tsv(out, result);
+    write_tsv(out, result, m);
   bool written = toStdout ? std::fflush(out) == 0 && !std::ferror(out) : io::close_output(out);
   if (!written) fail(toStdout ? "standard output" : output, std::string("cannot write: ") + std::strerror(errno));
   return 0;

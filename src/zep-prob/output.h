@@ -10,9 +10,14 @@
 struct ProbResult {
   const model::Protein *protein;
   std::vector<std::vector<double>> prob;  // per residue, H B C
-  std::vector<int> states;                // the letters' states
+  std::vector<int> shifts;                // per residue, window_shifts; 0: no prediction
+  std::vector<int> states;                // the letters' states (ST_NONE: no prediction)
 };
 
-void write_tsv(std::FILE *out, const ProbResult &r);
+// Probabilities, letters and shift counts of a protein with the weight set
+// that fits it.
+ProbResult predict(const model::Model &m, const model::Protein &p);
+
+void write_tsv(std::FILE *out, const ProbResult &r, const model::Model &m);
 void write_json(std::FILE *out, const ProbResult &r, const model::Model &m, const char *dataName,
                 const char *modelName);

@@ -2,6 +2,7 @@
 // the minimum lengths, segments, and rounding that sums to exactly 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -80,6 +81,67 @@ TEST(Segments, RunsOfOneStateByResidueNumber) {
   EXPECT_EQ(s[1].last, 7);
   EXPECT_EQ(s[1].state, model::ST_STRAND);
   EXPECT_EQ(s[2].first, 8);
+}
+
+// A gap in the numbering ends a segment even where the state goes on.
+TEST(Segments, EndAtAGapInTheNumbering) {
+  model::Protein p = model_test::protein({3, 4, 9, 10});
+  std::vector<model::Segment> s = model::segments(p, {0, 0, 0, 3});
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0].last, 4);
+  EXPECT_EQ(s[1].first, 9);
+  EXPECT_EQ(s[1].last, 9);
+  EXPECT_EQ(s[2].state, model::ST_NONE);
+}
+
+// Residues with nothing measured in their window get no letter, and no
+// helix or strand runs across them or across a gap in the numbering: each
+// piece keeps the minimum lengths on its own.
+TEST(Letters, NoElementAcrossResiduesWithoutDataOrGaps) {
+  struct Case {
+    const char *name;
+    std::vector<int> numbers;
+    std::vector<int> shifts;
+    const char *probable, *expected;
+  } cases[] = {
+      {"no data in the middle of a helix",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       {4, 4, 4, 4, 0, 4, 4, 4, 4},
+       "HHHHHHHHH",
+       "HHHH-HHHH"},
+      {"too short on one side", {1, 2, 3, 4, 5, 6, 7, 8}, {4, 4, 4, 0, 4, 4, 4, 4}, "hhhHhhhh", "CCC-HHHH"},
+      {"a gap splits like a residue without data",
+       {1, 2, 3, 10, 11, 12, 13},
+       {4, 4, 4, 4, 4, 4, 4},
+       "hhhhhhh",
+       "CCCHHHH"},
+      {"nothing measured", {1, 2, 3}, {0, 0, 0}, "HBC", "---"},
+      {"all measured: best_path itself", {1, 2, 3, 4, 5, 6}, {1, 1, 1, 1, 1, 1}, "CCbCCC", "CCCCCC"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    model::Protein p = model_test::protein(c.numbers);
+    EXPECT_EQ(letters(model::letters(p, probabilities(c.probable), c.shifts)), c.expected);
+  }
+}
+
+// The shifts a prediction rests on: residues i-1, i, i+1 by number, the
+// weight set's nuclei only, and only shifts the model counts (no glycine
+// CB, no proline amide proton).
+TEST(WindowShifts, CountsAssignedShiftsOfTheNeighboursByNumber) {
+  model::Protein p = model_test::protein({1, 2, 3, 5, 6}, "AGPAA");
+  for (model::Residue &r : p.residues) std::fill(r.shift, r.shift + model::NUM_NUCLEI, 0.0);
+  p.residues[0].shift[model::NUC_CA] = 52.0;  // residue 1
+  p.residues[1].shift[model::NUC_CB] = 30.0;  // glycine 2: does not count
+  p.residues[2].shift[model::NUC_H] = 8.0;    // proline 3: does not count
+  p.residues[2].shift[model::NUC_N] = 120.0;  // counts with six nuclei
+  p.residues[3].shift[model::NUC_HA] = 4.2;   // residue 5; 4 is absent
+  EXPECT_EQ(model::window_shifts(p, 0, 4), 1);
+  EXPECT_EQ(model::window_shifts(p, 1, 4), 1);
+  EXPECT_EQ(model::window_shifts(p, 1, 6), 2);
+  EXPECT_EQ(model::window_shifts(p, 2, 4), 0);  // 4 is not there: 5 is no neighbour of 3
+  EXPECT_EQ(model::window_shifts(p, 2, 6), 1);
+  EXPECT_EQ(model::window_shifts(p, 4, 4), 1);  // 5's HA
 }
 
 TEST(Rounding, ThousandthsSumToOne) {

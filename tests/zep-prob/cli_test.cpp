@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstdio>
+
+#include "model/model.h"
 #include "prob_test_util.h"
 #include "support/error_text.h"
 #include "support/memory_measure.h"
@@ -181,7 +185,7 @@ TEST(ProbCli, LongDataPaths) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, run_prob({"data.txt", "--model", MODEL}, dir).out);
   RunResult json = run_prob({path + "data.txt", "--model", MODEL, "--format", "json"}, dir);
-  EXPECT_NE(json.out.find("\"data\": \"" + path + "data.txt\",\n"), std::string::npos);
+  EXPECT_NE(json.out.find("\"input\": \"" + path + "data.txt\",\n"), std::string::npos);
   RunResult empty = run_prob({path + "empty.txt", "--model", MODEL}, dir);
   EXPECT_EQ(empty.status, 1);
   std::string full = path + "empty.txt";
@@ -236,7 +240,7 @@ TEST(ProbCli, JsonStringsAreValidForAnyName) {
   RunResult r = run_prob({name, "--model", name + ".model", "--format", "json"}, dir);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_NE(r.out.find("\n  \"data\": " + json + ",\n"), std::string::npos) << r.out.substr(0, 200);
+  EXPECT_NE(r.out.find("\n  \"input\": " + json + ",\n"), std::string::npos) << r.out.substr(0, 200);
   EXPECT_NE(r.out.find("\n    \"file\": " + json.substr(0, json.size() - 1) + ".model\",\n"), std::string::npos);
   EXPECT_NE(r.out.find("\n      \"caf\\ufffd \\ufffd\\ufffd\",\n"), std::string::npos);
 }
@@ -286,17 +290,65 @@ TEST(ProbCli, StandardInput) {
   EXPECT_EQ(fromStdin.out, fromFile.out);
 }
 
-// A residue whose whole window has no shift gets the model's prior for its
-// kind: finite probabilities that still sum to 1.
-TEST(ProbCli, ResiduesWithoutShifts) {
+// A residue whose whole window has no shift gets no prediction: no letter,
+// NA (TSV) or null (JSON) probabilities, and a segment of its own. Residue
+// 20 has no neighbour in the file and rests on its own two shifts.
+TEST(ProbCli, ResiduesWithoutShiftsGetNoPrediction) {
   std::string dir = make_temp_dir();
   write_file(dir + "/data.txt", "# RES CA CB\n1 A 0 0\n2 G 0 0\n3 A 0 0\n20 A 52 19\n");
   RunResult r = run_prob({"data.txt", "--model", MODEL}, dir);
   ASSERT_EQ(r.status, 0);
+  std::vector<std::string> lines = split_lines(r.out);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1], "1\tA\tNA\tNA\tNA\t-\t0\tNA\tNA\tNA\tNA\tNA\tNA");
+  EXPECT_EQ(lines[3], "3\tA\tNA\tNA\tNA\t-\t0\tNA\tNA\tNA\tNA\tNA\tNA");
   std::vector<TsvRow> rows = tsv_rows(r.out);
   ASSERT_EQ(rows.size(), 4u);
-  for (const TsvRow &row : rows) EXPECT_EQ(row.thousandths[0] + row.thousandths[1] + row.thousandths[2], 1000);
-  EXPECT_EQ(rows[3].number, "20");
+  EXPECT_EQ(rows[3].thousandths[0] + rows[3].thousandths[1] + rows[3].thousandths[2], 1000);
+  EXPECT_EQ(rows[3].shifts, 2);
+  EXPECT_EQ(rows[3].state, 'C');  // one residue is too short for an element
+
+  RunResult json = run_prob({"data.txt", "--model", MODEL, "--format", "json"}, dir);
+  ASSERT_EQ(json.status, 0);
+  EXPECT_NE(json.out.find("{\"number\": 2, \"residue\": \"G\", \"p_helix\": null, \"p_strand\": null, "
+                          "\"p_coil\": null, \"state\": \"-\", \"shifts\": 0, \"d_HA\": null, \"d_CA\": null, "
+                          "\"d_CO\": null, \"d_CB\": null, \"d_N\": null, \"d_H\": null}"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"segments\": [\n    {\"state\": \"-\", \"first\": 1, \"last\": 3},\n    "
+                          "{\"state\": \"C\", \"first\": 20, \"last\": 20}\n  ]"),
+            std::string::npos)
+      << json.out;
+}
+
+// The secondary shifts are the shift minus the model's center for the
+// residue's kind, to three decimals; NA where nothing was assigned or the
+// file has no such column.
+TEST(ProbCli, SecondaryShiftsAgainstTheModelsCenters) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/data.txt", "# RES HA CA CB\n1 A 4.5 52.0 0\n2 G 3.9 45.0 0\n3 V 4.16 61.78 35.0\n");
+  RunResult r = run_prob({"data.txt", "--model", MODEL}, dir);
+  ASSERT_EQ(r.status, 0);
+  model::Model m;
+  std::FILE *f = std::fopen(MODEL.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string error;
+  ASSERT_TRUE(model::read_model(f, MODEL.c_str(), m, error)) << error;
+  std::fclose(f);
+  auto ppm = [](double d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", std::fabs(d) < 0.0005 ? 0.0 : d);
+    return std::string(text);
+  };
+  std::vector<TsvRow> rows = tsv_rows(r.out);
+  ASSERT_EQ(rows.size(), 3u);
+  const int A = 0, G = 5, V = 17;
+  EXPECT_EQ(rows[0].secondary,
+            (std::vector<std::string>{ppm(4.5 - m.center[A][model::NUC_HA]), ppm(52.0 - m.center[A][model::NUC_CA]),
+                                      "NA", "NA", "NA", "NA"}));
+  EXPECT_EQ(rows[1].secondary[3], "NA");  // a glycine's CB
+  EXPECT_EQ(rows[2].secondary[3], ppm(35.0 - m.center[V][model::NUC_CB]));
+  EXPECT_EQ(rows[1].secondary[1], ppm(45.0 - m.center[G][model::NUC_CA]));
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ std::vector<GoldenCase> cases() {
       {"ci2_amide.tsv", PROB_DATA + "/ci2_amide.txt", {}},                     // and N, H
       {"ci2_amide.json", PROB_DATA + "/ci2_amide.txt", {"--format", "json"}},  // the same as JSON
       {"ubiquitin_ca_cb.tsv", PROB_DATA + "/ubiquitin_ca_cb.txt", {}},         // two nuclei
+      // BMRB 10053 (star2zep): residues 152-159 and others without a shift,
+      // and residues absent from the file, so without a prediction
+      {"bmr10053_gaps.tsv", PROB_DATA + "/bmr10053_gaps.txt", {}},
+      {"bmr10053_gaps.json", PROB_DATA + "/bmr10053_gaps.txt", {"--format", "json"}},
   };
 }
 
@@ -57,23 +61,32 @@ TEST(ProbGolden, WholeOutputs) {
   }
 }
 
-// Every row sums to exactly 1.000; no helix under 4 residues, no strand
-// under 2; one row per residue of the data file, in file order.
+// Every row with a prediction sums to exactly 1.000; a row without one has
+// NA probabilities and rests on no shift; no helix under 4 residues, no
+// strand under 2, and no element across a row without a prediction; one
+// row per residue of the data file, in file order.
 TEST(ProbGolden, RowsSumToOneAndLettersKeepMinimumLengths) {
   for (const GoldenCase &c : cases()) {
     if (c.options.size() > 0) continue;
     SCOPED_TRACE(c.name);
     RunResult r = run_prob({c.data});
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "number\tresidue\tp_helix\tp_strand\tp_coil\tstate");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "number\tresidue\tp_helix\tp_strand\tp_coil\tstate\tshifts\td_HA\td_CA\td_CO\td_CB\td_N\td_H");
     std::vector<TsvRow> rows = tsv_rows(r.out);
     ASSERT_FALSE(rows.empty());
     std::string letters;
     for (const TsvRow &row : rows) {
-      EXPECT_EQ(row.thousandths[0] + row.thousandths[1] + row.thousandths[2], 1000) << row.number;
+      if (row.state == '-') {
+        EXPECT_EQ(row.shifts, 0) << row.number;
+        EXPECT_EQ(row.thousandths[0] + row.thousandths[1] + row.thousandths[2], -3) << row.number;
+      } else {
+        EXPECT_GT(row.shifts, 0) << row.number;
+        EXPECT_EQ(row.thousandths[0] + row.thousandths[1] + row.thousandths[2], 1000) << row.number;
+      }
       letters += row.state;
     }
-    EXPECT_EQ(letters.find_first_not_of("HBC"), std::string::npos);
+    EXPECT_EQ(letters.find_first_not_of("HBC-"), std::string::npos);
     for (std::size_t i = 0; i < letters.size();) {
       std::size_t j = letters.find_first_not_of(letters[i], i);
       if (j == std::string::npos) j = letters.size();
@@ -116,7 +129,16 @@ TEST(ProbGolden, AmideColumnsChooseTheWeightSet) {
   RunResult nOnly = run_prob({dir + "/n_only.txt"});
   RunResult six = run_prob({PROB_DATA + "/ci2_amide.txt"});
   ASSERT_EQ(four.status, 0);
-  EXPECT_EQ(four.out, nOnly.out);
+  // The probabilities and letters; the secondary shifts of N differ.
+  auto predictions = [](const std::string &tsv) {
+    std::string out;
+    for (const TsvRow &row : tsv_rows(tsv))
+      out += row.number + " " + std::to_string(row.thousandths[0]) + " " + std::to_string(row.thousandths[1]) + " " +
+             row.state + " " + std::to_string(row.shifts) + "\n";
+    return out;
+  };
+  EXPECT_EQ(predictions(four.out), predictions(nOnly.out));
+  EXPECT_NE(tsv_rows(four.out)[1].secondary[4], tsv_rows(nOnly.out)[1].secondary[4]);
   EXPECT_NE(four.out, six.out);
   EXPECT_EQ(tsv_rows(four.out).size(), tsv_rows(six.out).size());
 }
