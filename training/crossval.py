@@ -61,18 +61,44 @@ def run(cmd):
     return r.stdout.decode()
 
 
+PROB_HEADER = ("number\tresidue\tp_helix\tp_strand\tp_coil\tstate\tshifts\t"
+               "d_HA\td_CA\td_CO\td_CB\td_N\td_H")
+
+
 def prob_letters(zep_prob, model, data):
-    """({num: letter}, [per-residue (num, state)]) from zep-prob's TSV."""
-    out = {}
+    """({num: letter} of the residues with a prediction, [per-residue letters, '-' for none],
+    {num: (p_helix, p_strand, p_coil)}) from zep-prob's TSV."""
+    out, probs = {}, {}
     rows = run([zep_prob, data, "--model", model]).splitlines()
-    assert rows[0] == "number\tresidue\tp_helix\tp_strand\tp_coil\tstate"
+    assert rows[0] == PROB_HEADER, rows[0]
     order = []
     for row in rows[1:]:
         f = row.split("\t")
-        assert abs(float(f[2]) + float(f[3]) + float(f[4]) - 1.0) < 0.0015, row
-        out.setdefault(int(f[0]), f[5])
         order.append(f[5])
-    return out, order
+        if f[5] == "-":
+            assert f[2:5] == ["NA"] * 3 and f[6] == "0", row
+            continue
+        p = tuple(float(x) for x in f[2:5])
+        assert abs(sum(p) - 1.0) < 0.0015, row
+        out.setdefault(int(f[0]), f[5])
+        probs.setdefault(int(f[0]), p)
+    return out, order, probs
+
+
+RELIABILITY_BINS = [(0.0, 0.5), (0.5, 0.6), (0.6, 0.7), (0.7, 0.8), (0.8, 0.9), (0.9, 1.0001)]
+
+
+def reliability(pairs):
+    """Rows (low, high, residues, mean predicted, observed) over (top probability, right) pairs."""
+    rows = []
+    for lo, hi in RELIABILITY_BINS:
+        inside = [(p, ok) for p, ok in pairs if lo <= p < hi]
+        if inside:
+            rows.append((lo, min(hi, 1.0), len(inside), sum(p for p, _ in inside) / len(inside),
+                         sum(ok for _, ok in inside) / len(inside)))
+        else:
+            rows.append((lo, min(hi, 1.0), 0, float("nan"), float("nan")))
+    return rows
 
 
 def short_helices(order):
@@ -198,6 +224,9 @@ def main():
                 fixed.add(n, got, dssp[n])
 
         results = {}
+        pairs = []  # (probability of the most probable state, that state is DSSP's), full inputs
+        unpredicted = Tally()  # the fixed algorithm on the residues zep-prob has no prediction for
+        fixed_kept = Tally()  # and on those it has one for
         for label, removed in removals:
             same, every = Tally(), Tally()
             for n in names:
@@ -206,7 +235,16 @@ def main():
                     src = os.path.join(tmp, "cut-" + n + ".txt")
                     if not write_without(data[n], src, removed):
                         continue
-                got, order = prob_letters(zep_prob, models[fold_of[n]], src)
+                got, order, probs = prob_letters(zep_prob, models[fold_of[n]], src)
+                if label == "none":
+                    for num, p in probs.items():
+                        if num in dssp[n]:
+                            top = max(range(3), key=lambda s: p[s])
+                            pairs.append((p[top], "HBC"[top] == dssp[n][num]))
+                    if n in fixed_letters:
+                        kept = [x for x in sorted(dssp[n]) if x in got]
+                        fixed_kept.add(n, fixed_letters[n], dssp[n], kept)
+                        unpredicted.add(n, fixed_letters[n], dssp[n], [x for x in sorted(dssp[n]) if x not in got])
                 every.add(n, got, dssp[n])
                 every.short += short_helices(order)
                 if n in fixed_letters:
@@ -219,7 +257,8 @@ def main():
         for n in names:
             dssp_tally.add(n, dssp[n], dssp[n])
 
-    text = render(args, prots, fold_of, dssp, fixed, results, removals, dssp_tally)
+    text = render(args, prots, fold_of, dssp, fixed, results, removals, dssp_tally,
+                  (fixed_kept, unpredicted, reliability(pairs)))
     if args.out:
         replace_section(args.out, text)
     if args.summary and not args.quick:
@@ -227,13 +266,14 @@ def main():
         with open(args.summary, "w") as f:
             f.write("Q3 %s%% with N and H where the entry has both, %s%% with the four nuclei alone, over %d "
                     "residues of %d proteins "
-                    "(5 folds by protein; zep's consensus %s%% on its %d residues)\n"
+                    "with a prediction (5 folds by protein; zep's consensus %s%% on its %d residues)\n"
                     % (pct(results["none"][1].q3()), pct(four.q3()), results["none"][1].total(),
                        len(results["none"][1].per), pct(fixed.q3()), fixed.total()))
 
 
-def render(args, prots, fold_of, dssp, fixed, results, removals, dssp_tally):
+def render(args, prots, fold_of, dssp, fixed, results, removals, dssp_tally, measured):
     same, every = results["none"]
+    fixed_kept, unpredicted, calibration = measured
     out = []
     w = out.append
     w(BEGIN)
@@ -244,21 +284,26 @@ def render(args, prots, fold_of, dssp, fixed, results, removals, dssp_tally):
       "residues) are scored like the consensus above. *Fixed* is zep's consensus with the same fold's "
       "calibrated tables. The shipped `lib/zep/zep.model` is fitted on all 50 proteins by `make model`.\n"
       % (args.command, "4" if args.quick else "5", args.kinds))
+    w("A residue none of whose residues i-1, i, i+1 holds a shift gets no prediction from zep-prob "
+      "(letter `-`); the figures below are over the residues that keep one. %d residues with a DSSP "
+      "letter had none (the fixed algorithm, which fills every residue in, agrees with DSSP on %s%% of "
+      "them).\n" % (unpredicted.total(), pct(unpredicted.q3())))
     better = worse = 0
     for name, (ok, n) in same.per.items():
-        fok, fn = fixed.per[name]
+        fok, fn = fixed_kept.per[name]
         better += ok * fn > fok * n
         worse += ok * fn < fok * n
     w("| residues | fixed algorithm Q3 | zep-prob Q3 |")
     w("|---|---|---|")
-    w("| the %d residues of the %d proteins with a consensus | %s | **%s** |"
-      % (same.total(), len(same.per), pct(fixed.q3()), pct(same.q3())))
-    w("| all %d residues of the %d proteins | – | **%s** |\n" % (every.total(), len(every.per), pct(every.q3())))
+    w("| the %d residues of the %d proteins with a consensus, with a zep-prob prediction | %s | **%s** |"
+      % (same.total(), len(same.per), pct(fixed_kept.q3()), pct(same.q3())))
+    w("| all %d residues of the %d proteins with a zep-prob prediction | – | **%s** |" % (every.total(), len(every.per), pct(every.q3())))
+    w("| all %d residues of the %d proteins with a consensus | %s | – |\n" % (fixed.total(), len(fixed.per), pct(fixed.q3())))
     w("zep-prob is better than the fixed algorithm on %d of those %d proteins, worse on %d.\n"
       % (better, len(same.per), worse))
     w("| | H precision | H recall | B precision | B recall | C precision | C recall |")
     w("|---|---|---|---|---|---|---|")
-    for label, t in (("fixed algorithm", fixed), ("zep-prob", same)):
+    for label, t in (("fixed algorithm", fixed_kept), ("zep-prob", same)):
         w("| %s | " % label + " | ".join("%s | %s" % (pct(t.precision(s)), pct(t.recall(s))) for s in "HBC") + " |")
     w("")
     w("Segments over the same residues (runs of one letter, broken where the numbering has a gap): "
@@ -266,6 +311,15 @@ def render(args, prots, fold_of, dssp, fixed, results, removals, dssp_tally):
       "shorter than 4 residues in zep-prob's letters: %d.\n"
       % (dssp_tally.seg["H"], dssp_tally.seg["B"], fixed.seg["H"], fixed.seg["B"], every.seg["H"],
          every.seg["B"], every.short))
+    w("Reliability of the probabilities (all residues with a prediction and a DSSP letter, held out; "
+      "*predicted* is the mean probability of each residue's most probable state, *observed* how often "
+      "that state is DSSP's; a calibrated model has the two alike in every row):\n")
+    w("| most probable state's probability | residues | predicted | observed |")
+    w("|---|---|---|---|")
+    for lo, hi, n, mean, seen in calibration:
+        label = "below 0.5" if lo == 0.0 else "%.1f-%.1f" % (lo, hi)
+        w("| %s | %d | %s | %s |" % (label, n, "–" if n == 0 else "%.3f" % mean, "–" if n == 0 else "%.3f" % seen))
+    w("")
     if len(removals) > 1:
         w("With nuclei taken out of the held-out data files (the same fold models; a file without N and H "
           "columns uses the four-nuclei weight set; proteins left with none of the model's nuclei are "

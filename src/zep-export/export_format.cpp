@@ -23,7 +23,7 @@ std::string trim(const std::string &s) {
 
 std::string to_tsv(const results::Report &report) {
   std::string out = "number\tresidue";
-  for (const char *name : kName) out += std::string("\t") + name + "_index\t" + name + "_structure";
+  for (const char *name : kName) out += std::string("\t") + name + "_index\t" + name + "_state";
   out += "\n";
   for (const results::Residue &r : report.residues) {
     out += std::to_string(r.number) + "\t" + r.name;
@@ -39,7 +39,7 @@ std::string to_tsv(const results::Report &report) {
 }
 
 std::string to_json(const results::Report &report) {
-  std::string out = "{\n";
+  std::string out = "{\n  \"program\": \"zep\",\n";
   out += "  \"input\": " + io::json_string(report.input) + ",\n";
   out += "  \"date\": " + io::json_string(report.date) + ",\n";
   out += "  \"version\": " + io::json_string(trim(report.version)) + ",\n";
@@ -52,7 +52,7 @@ std::string to_json(const results::Report &report) {
     for (int c = 0; c < NUM_COLUMNS; c++) {
       const results::Field &f = r.fields[c];
       out += std::string(", \"") + kName[c] + "\": ";
-      out += f.shown ? "{\"index\": " + std::to_string(f.index) + ", \"structure\": \"" + f.letter + "\"}"
+      out += f.shown ? "{\"index\": " + std::to_string(f.index) + ", \"state\": \"" + f.letter + "\"}"
                      : std::string("null");
     }
     out += "}";
@@ -70,7 +70,7 @@ std::string to_json(const results::Report &report) {
     for (const results::Segment &s : report.segments[c]) {
       out += comma;
       comma = ", ";
-      out += std::string("{\"structure\": \"") + s.letter + "\", \"first\": " + std::to_string(s.first) +
+      out += std::string("{\"state\": \"") + s.letter + "\", \"first\": " + std::to_string(s.first) +
              ", \"last\": " + std::to_string(s.last) + "}";
     }
     out += "]";

@@ -91,7 +91,7 @@ int main(int argc, char **argv) {
   std::FILE *out = toStdout ? stdout : io::open_output(output.c_str());
   if (out == nullptr) fail(output, std::string("cannot write: ") + std::strerror(errno));
   if (format == "json")
-    write_json(out, result, m, dataName.c_str(), modelPath.c_str());
+    write_json(out, result, m, {ZEP_VERSION, dataName.c_str(), modelPath.c_str()});
   else
     write_tsv(out, result, m);
   bool written = toStdout ? std::fflush(out) == 0 && !std::ferror(out) : io::close_output(out);

@@ -77,11 +77,12 @@ void write_tsv(std::FILE *out, const ProbResult &r, const model::Model &m) {
   }
 }
 
-void write_json(std::FILE *out, const ProbResult &r, const model::Model &m, const char *dataName,
-                const char *modelName) {
+void write_json(std::FILE *out, const ProbResult &r, const model::Model &m, const JsonNames &names) {
   const model::Protein &p = *r.protein;
-  std::fputs("{\n  \"program\": \"zep-prob\",\n  \"input\": ", out);
-  json_string(out, dataName);
+  std::fputs("{\n  \"program\": \"zep-prob\",\n  \"version\": ", out);
+  json_string(out, names.version);
+  std::fputs(",\n  \"input\": ", out);
+  json_string(out, names.input);
   std::fputs(",\n  \"nuclei\": [", out);
   bool first = true;
   for (int j = 0; j < model::NUM_NUCLEI; j++) {
@@ -90,7 +91,7 @@ void write_json(std::FILE *out, const ProbResult &r, const model::Model &m, cons
     first = false;
   }
   std::fputs("],\n  \"model\": {\n    \"file\": ", out);
-  json_string(out, modelName);
+  json_string(out, names.model);
   std::fprintf(out, ",\n    \"weight_set\": %d,\n    \"provenance\": [", model::weight_set_for(m, p).nuclei);
   for (std::size_t i = 0; i < m.provenance.size(); i++) {
     std::fputs(i == 0 ? "\n      " : ",\n      ", out);

@@ -19,5 +19,9 @@ struct ProbResult {
 ProbResult predict(const model::Model &m, const model::Protein &p);
 
 void write_tsv(std::FILE *out, const ProbResult &r, const model::Model &m);
-void write_json(std::FILE *out, const ProbResult &r, const model::Model &m, const char *dataName,
-                const char *modelName);
+// What the JSON names: the program's version, the data file as given
+// ("standard input" for -) and the model file.
+struct JsonNames {
+  const char *version, *input, *model;
+};
+void write_json(std::FILE *out, const ProbResult &r, const model::Model &m, const JsonNames &names);

@@ -49,7 +49,7 @@ def parse_report(text):
         for c, cell in enumerate(line[2:].split("|")[:5]):
             t = cell.split()
             if len(t) == 4:
-                segments[c].append({"structure": t[0], "first": int(t[1]), "last": int(t[3])})
+                segments[c].append({"state": t[0], "first": int(t[1]), "last": int(t[3])})
     return header, rows, segments
 
 
@@ -65,7 +65,7 @@ def check_report(binary, path):
     tsv = export(binary, [str(path)])
     check(tsv.returncode == 0 and tsv.stderr == b"", f"{name}: tsv status {tsv.returncode} {tsv.stderr!r}")
     table = list(csv.reader(io.StringIO(tsv.stdout.decode()), delimiter="\t"))
-    wanted_header = ["number", "residue"] + [f"{c}_{w}" for c in COLUMNS for w in ("index", "structure")]
+    wanted_header = ["number", "residue"] + [f"{c}_{w}" for c in COLUMNS for w in ("index", "state")]
     check(table[0] == wanted_header, f"{name}: tsv header {table[0]}")
     check(len(table) - 1 == len(rows), f"{name}: {len(table) - 1} tsv rows for {len(rows)} residues")
     for got, (number, residue, fields) in zip(table[1:], rows):
@@ -83,7 +83,7 @@ def check_report(binary, path):
     for got, (number, residue, fields) in zip(doc["residues"], rows):
         want = {"number": number, "residue": residue}
         for c, f in zip(COLUMNS, fields):
-            want[c] = None if f is None else {"index": f[0], "structure": f[1]}
+            want[c] = None if f is None else {"index": f[0], "state": f[1]}
         check(got == want, f"{name}: json residue {got} for {want}")
     for c, segs in zip(COLUMNS, segments):
         got = doc["segments"][c]
