@@ -43,25 +43,32 @@ def consensus(report_text):
     return letters
 
 
-def expected_numbers(report_text):
+def measured_residues(data_text):
+    """Per residue of a data file (one record a line, as the converters write them): whether at least
+    one of its shifts is assigned (not 0.0)."""
+    lines = data_text.splitlines()
+    header = next(i for i, l in enumerate(lines) if l.split()[:1] == ["#"])
+    return [any(float(v) != 0.0 for v in l.split()[2:]) for l in lines[header + 1:] if l.strip()]
+
+
+def expected_numbers(report_text, prob_text, measured):
+    """residues, measured, consensus H B C %, helices, strands, zep-prob H B C % (percentages over the
+    measured residues)."""
     letters = consensus(report_text)
-    shown = [c for c in letters if c is not None]
-    if not shown:
-        return [str(len(letters)), "", "", "", "", ""]
+    states = [r.split("\t")[5] for r in prob_text.splitlines()[1:]]
+    assert len(letters) == len(states) == len(measured)
     runs = {"H": 0, "B": 0}
     for i, c in enumerate(letters):
         if c in runs and (i == 0 or letters[i - 1] != c):
             runs[c] += 1
-    pct = lambda x: "%.1f" % (100.0 * shown.count(x) / len(shown))
-    return [str(len(letters)), pct("H"), pct("B"), pct("C"), str(runs["H"]), str(runs["B"])]
-
-
-def expected_prob_numbers(prob_text):
-    rows = [l.split("\t") for l in prob_text.splitlines()]
-    states = [r[5] for r in rows[1:]]
-    if not states:
-        return ["", "", ""]
-    return ["%.1f" % (100.0 * states.count(x) / len(states)) for x in "HBC"]
+    m = sum(measured)
+    if not m:
+        return [str(len(letters)), "0", "", "", "", str(runs["H"]), str(runs["B"]), "", "", ""]
+    shown = [c for c, on in zip(letters, measured) if on]
+    model = [s for s, on in zip(states, measured) if on]
+    pct = lambda among, x: "%.1f" % (100.0 * among.count(x) / m)
+    return ([str(len(letters)), str(m)] + [pct(shown, x) for x in "HBC"] + [str(runs["H"]), str(runs["B"])] +
+            [pct(model, x) for x in "HBC"])
 
 
 def run(batch, args, cwd=None):
@@ -93,28 +100,29 @@ def main():
 
         out = tmp / "j2"
         rows = list(csv.reader(summaries["2"].splitlines(), delimiter="\t"))
-        check(rows[0] == ["entry", "input", "residues", "H_percent", "B_percent", "C_percent", "helices", "strands",
-                          "prob_H", "prob_B", "prob_C", "status"], f"summary header {rows[0]}")
+        check(rows[0] == ["entry", "input", "residues", "measured", "consensus_H_percent", "consensus_B_percent",
+                          "consensus_C_percent", "helices", "strands", "prob_H_percent", "prob_B_percent",
+                          "prob_C_percent", "status"], f"summary header {rows[0]}")
         check([r[0] for r in rows[1:]] == names, f"summary entries {[r[0] for r in rows[1:]]}")
         for row, path in zip(rows[1:], entries):
             name = path.stem
             check(row[1] == str(path.relative_to(source)), f"{name}: input {row[1]}")
             if path == broken:
-                check(row[2:11] == [""] * 9, f"broken: numbers {row[2:11]}")
-                check(row[11] == f"star2zep: {broken.relative_to(source)}:3: save frame save_entry_information is not closed by save_ "
-                                "before the end of the file", f"broken: status {row[11]!r}")
+                check(row[2:12] == [""] * 10, f"broken: numbers {row[2:12]}")
+                check(row[12] == f"star2zep: {broken.relative_to(source)}:3: save frame save_entry_information is not closed by save_ "
+                                "before the end of the file", f"broken: status {row[12]!r}")
                 continue
             folder = out / name
             for ext in (".txt", ".report", ".svg", ".tsv", ".prob.tsv", ".log"):
                 check((folder / (name + ext)).is_file(), f"{name}: no {name}{ext}")
             report = (folder / (name + ".report")).read_text()
-            check(row[11] == "ok", f"{name}: status {row[11]!r}")
-            check(row[2:8] == expected_numbers(report), f"{name}: numbers {row[2:8]} for {expected_numbers(report)}")
+            check(row[12] == "ok", f"{name}: status {row[12]!r}")
             prob = (folder / (name + ".prob.tsv")).read_text()
-            check(prob.startswith("number\tresidue\tp_helix\tp_strand\tp_coil\tstate\n"), f"{name}: prob.tsv header")
+            check(prob.startswith("number\tresidue\tp_helix\tp_strand\tp_coil\tstate\tshifts\t"),
+                  f"{name}: prob.tsv header")
             check(len(prob.splitlines()) - 1 == int(row[2]), f"{name}: {len(prob.splitlines()) - 1} prob.tsv rows")
-            check(row[8:11] == expected_prob_numbers(prob),
-                  f"{name}: model numbers {row[8:11]} for {expected_prob_numbers(prob)}")
+            want = expected_numbers(report, prob, measured_residues((folder / (name + ".txt")).read_text()))
+            check(row[2:12] == want, f"{name}: numbers {row[2:12]} for {want}")
             check((folder / (name + ".svg")).read_text().startswith("<?xml") or "<svg" in
                   (folder / (name + ".svg")).read_text()[:300], f"{name}: svg")
             check(">Model<" in (folder / (name + ".svg")).read_text(), f"{name}: no probability band in the picture")
@@ -126,6 +134,22 @@ def main():
         # The table made from the ci2 sample gives the ci2 sample's report.
         ci2 = (out / "ci2_table" / "ci2_table.report").read_text()
         check(masked(ci2) == masked((golden / "ci2_bmr4974.report").read_text()), "ci2_table: report differs")
+
+        # A real TALOS table in which most residues have no shift (BMRB 36582): the percentages are over
+        # the measured residues only, so the unassigned half does not show as coil.
+        sparse = source.parent / "shared/data/talos/36582.tab"
+        if sparse.is_file():
+            r = run(batch, ["-o", str(tmp / "sparse"), str(sparse)])
+            check(r.returncode == 0, f"36582: status {r.returncode} {r.stderr!r}")
+            row = (tmp / "sparse" / "summary.tsv").read_text().splitlines()[1].split("\t")
+            folder = tmp / "sparse" / "36582"
+            measured = measured_residues((folder / "36582.txt").read_text())
+            want = expected_numbers((folder / "36582.report").read_text(), (folder / "36582.prob.tsv").read_text(),
+                                    measured)
+            check(row[2:12] == want, f"36582: numbers {row[2:12]} for {want}")
+            check(int(row[3]) < int(row[2]) - 250, f"36582: {row[3]} of {row[2]} residues measured")
+        else:
+            print("batch_test: no shared data; the sparse TALOS table is not run", file=sys.stderr)
 
         # A second run into the same folder replaces what the first wrote.
         r = run(batch, ["-o", str(out), str(samples[0])])
@@ -147,7 +171,7 @@ def main():
                            env=dict(os.environ, ZEP_PROB=str(fake)))
         check(r.returncode == 1, f"failing zep-prob: status {r.returncode}")
         row = (tmp / "noprob" / "summary.tsv").read_text().splitlines()[1].split("\t")
-        check(row[2:] == [""] * 9 + ["zep-prob: the model is missing"], f"failing zep-prob: row {row}")
+        check(row[2:] == [""] * 10 + ["zep-prob: the model is missing"], f"failing zep-prob: row {row}")
 
     usage = "Try 'zep-batch --help'.\n"
     for args, err in [([], "zep-batch: no entry given\n" + usage),
