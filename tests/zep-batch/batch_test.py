@@ -62,13 +62,14 @@ def expected_numbers(report_text, prob_text, measured):
         if c in runs and (i == 0 or letters[i - 1] != c):
             runs[c] += 1
     m = sum(measured)
-    if not m:
-        return [str(len(letters)), "0", "", "", "", str(runs["H"]), str(runs["B"]), "", "", ""]
+    any_consensus = any(c is not None for c in letters)
     shown = [c for c, on in zip(letters, measured) if on]
     model = [s for s, on in zip(states, measured) if on]
     pct = lambda among, x: "%.1f" % (100.0 * among.count(x) / m)
-    return ([str(len(letters)), str(m)] + [pct(shown, x) for x in "HBC"] + [str(runs["H"]), str(runs["B"])] +
-            [pct(model, x) for x in "HBC"])
+    return ([str(len(letters)), str(m)] +
+            ([pct(shown, x) for x in "HBC"] if any_consensus and m else ["", "", ""]) +
+            ([str(runs["H"]), str(runs["B"])] if any_consensus else ["", ""]) +
+            ([pct(model, x) for x in "HBC"] if m else ["", "", ""]))
 
 
 def run(batch, args, cwd=None):
