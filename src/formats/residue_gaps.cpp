@@ -1,6 +1,8 @@
-// A gap is named in the data file's own numbers, counted on from the row
-// before it: residues without a number of their own continue their
-// neighbour's, as the authors' numbers of the converter do.
+// Where residues are missing is read from the input's own numbers, which
+// count the residues of the chain: the authors' may jump where none is
+// missing (real entries go from -1 to 1). A gap is named in the data file's
+// numbers, counted on from the row before it, as the authors' numbers of a
+// residue without one continue its neighbour's.
 #include "formats/residue_gaps.h"
 
 #include <cstddef>
@@ -20,14 +22,23 @@ std::string skipped_residues_note(const std::vector<int> &numbers, const std::ve
     }
   }
   if (!gaps) return "";
-  std::string note = "the " + lines + " skip ";
-  note += first == last ? "residue " + std::to_string(first) : "residues " + std::to_string(first) + " to ";
-  if (first != last) note += std::to_string(last);
+  // Appended piece by piece: "text" + std::to_string(n) makes g++ 12 at -O3
+  // warn of an overlap that cannot happen (-Wrestrict).
+  std::string note = "the ";
+  note += lines;
+  note += first == last ? " skip residue " : " skip residues ";
+  note += std::to_string(first);
+  if (first != last) {
+    note += " to ";
+    note += std::to_string(last);
+  }
   if (gaps > 1) {
-    note += " (and " + std::to_string(gaps - 1);
+    note += " (and ";
+    note += std::to_string(gaps - 1);
     note += gaps == 2 ? " more gap)" : " more gaps)";
   }
-  return note + "; zep takes consecutive lines as neighbours";
+  note += "; zep takes consecutive lines as neighbours";
+  return note;
 }
 
 }  // namespace formats
