@@ -9,12 +9,16 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstddef>
 #include <map>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "formats/backbone_atoms.h"
 #include "formats/choose.h"
 #include "formats/residue_codes.h"
+#include "formats/residue_gaps.h"
 
 namespace formats {
 namespace {
@@ -113,8 +117,12 @@ Table convert(const Entry &entry, const Choice &choice) {
 
   std::vector<Residue> seq;
   if (sel.entity) seq = read_sequence(sel.entity->source, entry.file);
+  // Without a sequence, residues between those with shifts are not written;
+  // the note on the gaps this leaves follows this one.
+  std::optional<std::size_t> from_shifts;
   if (seq.empty()) {
     seq = residues_from_shifts(shifts);
+    from_shifts = t.notes.size();
     t.notes.push_back("the entry gives no sequence for " + what + "; writing only residues that have shifts");
   }
 
@@ -163,6 +171,12 @@ Table convert(const Entry &entry, const Choice &choice) {
     numbers = author_numbers(entry, seq, auth, what, t.notes);
   } else {
     for (std::size_t i = 0; i < seq.size(); ++i) numbers[i] = seq[i].seq;
+  }
+  if (from_shifts) {
+    std::vector<int> entry_numbers(seq.size());
+    for (std::size_t i = 0; i < seq.size(); ++i) entry_numbers[i] = seq[i].seq;
+    if (std::string gaps = skipped_residues_note(entry_numbers, numbers, "shifts"); !gaps.empty())
+      t.notes.insert(t.notes.begin() + static_cast<std::ptrdiff_t>(*from_shifts + 1), std::move(gaps));
   }
 
   t.rows.reserve(seq.size());

@@ -26,6 +26,7 @@
 
 #include "formats/backbone_atoms.h"
 #include "formats/residue_codes.h"
+#include "formats/residue_gaps.h"
 #include "io/message_text.h"
 
 namespace formats {
@@ -384,7 +385,14 @@ void rows_of_shift_lines(std::string_view text, const Header &h, Table &t, Repea
     if (!put_shift(r.atoms, zep_code(letter_of(r.name)), s)) repeats.add(s);
   });
   t.rows.reserve(residues.size());
-  for (const auto &[number, r] : residues) add_row(t, r.atoms.get().row(number, zep_code(letter_of(r.name))));
+  std::vector<int> numbers;
+  numbers.reserve(residues.size());
+  for (const auto &[number, r] : residues) {
+    add_row(t, r.atoms.get().row(number, zep_code(letter_of(r.name))));
+    numbers.push_back(number);
+  }
+  if (std::string gaps = skipped_residues_note(numbers, numbers, "shift lines"); !gaps.empty())
+    t.notes.push_back(std::move(gaps));
 }
 
 }  // namespace

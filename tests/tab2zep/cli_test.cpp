@@ -114,6 +114,45 @@ TEST(Tab2zepCli, MessagesAndExitStatus) {
   }
 }
 
+// Without DATA SEQUENCE the rows are the residues that have shift lines; a
+// jump in their numbers is told, and the data file is what it was before.
+TEST(Tab2zepCli, NotesTheResiduesATableWithoutSequenceSkips) {
+  struct Case {
+    const char *name;
+    std::string input;
+    std::string notes;  // after the note on the missing sequence, if any
+    std::string out;    // the rows of the data file
+  };
+  const std::string vars = "VARS RESID RESNAME ATOMNAME SHIFT\n";
+  const std::string no_sequence =
+      "tab2zep: <stdin>: the table has no DATA SEQUENCE; the sequence is built from the shift lines, so residues "
+      "without a shift are left out\n";
+  const std::vector<Case> cases = {
+      {"two gaps", vars + "1 M CA 55.0\n2 K CA 56.0\n5 A CA 52.0\n6 A CB 19.0\n9 G HA2 3.9\n9 G HA3 4.1\n",
+       no_sequence +
+           "tab2zep: <stdin>: the shift lines skip residues 3 to 4 (and 1 more gap); zep takes consecutive lines as "
+           "neighbours\n",
+       "# RES HA CA CB\n    1 M    0.000   55.000    0.000\n    2 K    0.000   56.000    0.000\n"
+       "    5 A    0.000   52.000    0.000\n    6 A    0.000    0.000   19.000\n    9 G    4.000    0.000    0.000\n"},
+      {"one residue, below 1", vars + "-2 M CA 55.0\n-1 K CA 56.0\n1 A CA 52.0\n",
+       no_sequence + "tab2zep: <stdin>: the shift lines skip residue 0; zep takes consecutive lines as neighbours\n",
+       "# RES CA\n   -2 M   55.000\n   -1 K   56.000\n    1 A   52.000\n"},
+      {"no gap", vars + "4 M CA 55.0\n5 K CA 56.0\n6 A CA 52.0\n", no_sequence,
+       "# RES CA\n    4 M   55.000\n    5 K   56.000\n    6 A   52.000\n"},
+      {"a sequence: rows of 0.000, no note",
+       "DATA FIRST_RESID 4\nDATA SEQUENCE MKAGS\n" + vars + "4 M CA 55.0\n5 K CA 56.0\n8 S CA 58.0\n", "",
+       "# RES CA\n    4 M   55.000\n    5 K   56.000\n    6 A    0.000\n    7 G    0.000\n    8 S   58.000\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = run("-", c.input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, c.notes);
+    EXPECT_EQ(r.out, "Converted by tab2zep from standard input; a shift of 0.000 was not assigned. Shifts in ppm.\n\n" +
+                         c.out);
+  }
+}
+
 // A file of exactly 64 MiB is read (and refused for what it holds); one
 // byte more is refused for its size before it is read whole.
 TEST(Tab2zepCli, ReadsAtMost64MiB) {
