@@ -26,8 +26,9 @@ const char USAGE[] =
     "tables zep.ha, zep.ca, zep.co and zep.cb (./lib when unset).\n"
     "\n"
     "Data file: free preamble lines, then a header such as \"# RES HA CA CO CB\"\n"
-    "(\"#\" alone, one ignored word, the column names), then one line per residue:\n"
-    "number, one-letter code (or three-letter name), one value per column.\n"
+    "(\"#\" alone, one ignored word, the column names; a column C is read as CO\n"
+    "when there is no CO), then one line per residue: number, one-letter code (or\n"
+    "three-letter name), one value per column.\n"
     "\n"
     "Exit status: 0 when the report was written, 1 for any failure.\n"
     "Manual: man zep\n";

@@ -382,6 +382,7 @@ class Run:
         self.pos = {n: -1 for n in NUCLEI}
         self.ref = {n: [(0.0, 0.0)] * 22 for n in NUCLEI}
         self.numData = 0
+        self.warnings = b""   # warning lines on stderr, before any error
 
     def present(self, n):
         return self.pos[n] != -1
@@ -427,8 +428,12 @@ class Run:
         if more:
             token = v[1]
         col = 0
+        c_col = -1
         while more and sscanf_d(token) is None:
-            if token == b"HA":
+            # "C" is the carbonyl as NMR-STAR, NEF and TALOS name it.
+            if token == b"C":
+                c_col = col
+            elif token == b"HA":
                 self.pos["HA"] = col
             elif token == b"CA":
                 self.pos["CA"] = col
@@ -443,6 +448,12 @@ class Run:
             if more:
                 token = v[0]
         ncols = col
+        if c_col != -1:
+            if self.pos["CO"] == -1:
+                self.pos["CO"] = c_col
+            else:
+                self.warnings += (in_name + b": warning: the header names both CO and C; "
+                                  b"the CO column is read, the C column discarded\n")
         if self.npresent() == 0:
             raise error_general(b"read_data", b"the header of " + in_name +
                                 b" names none of the columns HA, CA, CO and CB")
@@ -848,14 +859,14 @@ def run(data, libdir, in_name, out_name, filtered):
         R.read_data(data, in_name)
         R.read_tables(libdir)
     except Fatal as f:
-        return None, stdout, f.text, f.status
+        return None, stdout, R.warnings + f.text, f.status
     R.calc_shift_index()
     R.predict_struct()
     R.get_consensus()
     R.group_struct()
     report = R.report(in_name, filtered)
     stdout += b"\n\n\n** Output written to file " + out_name + b"\n\n\n"
-    return report, stdout, b"", 0
+    return report, stdout, R.warnings, 0
 
 
 def mask_date(report):
