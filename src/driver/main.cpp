@@ -9,6 +9,7 @@ int main(int argc, char *argv[]) {
   print_header();
   get_user_input(argc, argv);
   read_data();
+  check_numbering();
   read_shifts_tables();
   calc_shift_index();
   predict_struct();

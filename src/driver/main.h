@@ -26,6 +26,8 @@ void read_report_option(int argc, char *argv[]);
 void print_header();
 void get_user_input(int argc, char *argv[]);
 void read_data();
+// A warning on standard error when the residue numbers do not go up by one.
+void check_numbering();
 void read_shifts_tables();
 void calc_shift_index();
 void predict_struct();

@@ -850,6 +850,27 @@ def read_table(data, table, path=b"table"):
     return table, seen
 
 
+def numbering_warning(R, in_name):
+    """One line when the residue numbers of consecutive records do not go up
+    by one: the first such place, and how many more there are."""
+    nums = [R.tab["HA"][k].resNum for k in range(R.numData)]
+    places = [(a, b) for a, b in zip(nums, nums[1:]) if b != a + 1]
+    if not places:
+        return b""
+    a, b = places[0]
+    if b > a:
+        text = b"residue numbers jump from %d to %d" % (a, b)
+    elif b < a:
+        text = b"residue numbers go back from %d to %d" % (a, b)
+    else:
+        text = b"residue number %d repeats" % a
+    more = len(places) - 1
+    if more:
+        text += b" (and at %d more place%s)" % (more, b"" if more == 1 else b"s")
+    return (in_name + b": warning: " + text +
+            b"; zep takes consecutive lines as neighbours\n")
+
+
 def run(data, libdir, in_name, out_name, filtered):
     """Returns (report_bytes, stdout_bytes, stderr_bytes, status).  The report
     is None when the run failed: no report file is written then."""
@@ -857,6 +878,7 @@ def run(data, libdir, in_name, out_name, filtered):
     R = Run()
     try:
         R.read_data(data, in_name)
+        R.warnings += numbering_warning(R, in_name)
         R.read_tables(libdir)
     except Fatal as f:
         return None, stdout, R.warnings + f.text, f.status
