@@ -28,7 +28,8 @@ std::string numbering_warning(const ShiftRecord records[], int count) {
   if (places == 0) return "";
   std::string message = first;
   if (places > 1) {
-    message += " (and at " + std::to_string(places - 1);
+    message += " (and at ";
+    message += std::to_string(places - 1);
     message += places == 2 ? " more place)" : " more places)";
   }
   message += "; zep takes consecutive lines as neighbours";

@@ -39,7 +39,10 @@ std::string with_extra_c(const std::string &text) {
       std::istringstream words(line);
       std::string number, code;
       double ha, ca, co, cb;
-      if (words >> number >> code >> ha >> ca >> co >> cb) line += " " + std::to_string(co + 5.0);
+      if (words >> number >> code >> ha >> ca >> co >> cb) {
+        line += ' ';
+        line += std::to_string(co + 5.0);
+      }
     }
     data = data || line.rfind("# RES", 0) == 0;
     out += line + "\n";
