@@ -98,9 +98,11 @@ TEST(StandardStreams, FailuresAsForFiles) {
   std::string dir = make_temp_dir();
   write_file(dir + "/data", read_file(SAMPLE));
 
-  // "-i -" is standard input exactly as /dev/stdin was: the report must be named.
-  RunResult dash = run_in(dir, {"-i", "-"}, "report\n" + read_file(SAMPLE));
-  RunResult devStdin = run_in(dir, {"-i", "/dev/stdin"}, "report\n" + read_file(SAMPLE));
+  // "-i -" is standard input exactly as /dev/stdin was: the report must be
+  // named. (zep ends before it reads standard input, so none is written to
+  // it: a write after its end would be a broken pipe here.)
+  RunResult dash = run_in(dir, {"-i", "-"});
+  RunResult devStdin = run_in(dir, {"-i", "/dev/stdin"});
   EXPECT_EQ(dash.status, 1);
   EXPECT_EQ(dash.out, devStdin.out);
   EXPECT_EQ(dash.err, devStdin.err);
