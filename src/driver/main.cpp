@@ -5,9 +5,11 @@
 int main(int argc, char *argv[]) {
   if (int status = print_usage_or_version(argc, argv); status >= 0) return status;
   init();
+  read_report_option(argc, argv);
   print_header();
   get_user_input(argc, argv);
   read_data();
+  check_numbering();
   read_shifts_tables();
   calc_shift_index();
   predict_struct();

@@ -21,9 +21,13 @@ constexpr double ZEP_VERSION = 2.1;
 int print_usage_or_version(int argc, char *argv[]);
 
 void init();
+// Before the banner: with "-o -" the console text goes to standard error.
+void read_report_option(int argc, char *argv[]);
 void print_header();
 void get_user_input(int argc, char *argv[]);
 void read_data();
+// A warning on standard error when the residue numbers do not go up by one.
+void check_numbering();
 void read_shifts_tables();
 void calc_shift_index();
 void predict_struct();

@@ -28,49 +28,55 @@ bool is_directory(const char *name) {
 
 }  // namespace
 
+FILE *console() { return reportToStdout != 0 ? stderr : stdout; }
+
 void print_header() {
   // Clear codes written into a log, or the shell's complaint where TERM is
-  // unset, help nobody: only a terminal is cleared.
-  if (isatty(STDOUT_FILENO)) prog_execute("clear");
+  // unset, help nobody: only a terminal is cleared. With the report on
+  // standard output the clear codes would land in the report.
+  if (reportToStdout == 0 && isatty(STDOUT_FILENO)) prog_execute("clear");
   fflush(stdout);
-  puts("\n\n");
+  FILE *out = console();
+  fputs("\n\n\n", out);
   // ZEP in block letters, seven lines high, starting in column 8.
-  puts("        #####   #####   ####");
-  puts("            #   #       #   #");
-  puts("           #    #       #   #");
-  puts("          #     ####    ####");
-  puts("         #      #       #");
-  puts("        #       #       #");
-  puts("        #####   #####   #");
-  printf("                          (VERSION %.1f)\n", ZEP_VERSION);
-  puts("\n\n");
+  fputs("        #####   #####   ####\n", out);
+  fputs("            #   #       #   #\n", out);
+  fputs("           #    #       #   #\n", out);
+  fputs("          #     ####    ####\n", out);
+  fputs("         #      #       #\n", out);
+  fputs("        #       #       #\n", out);
+  fputs("        #####   #####   #\n", out);
+  fprintf(out, "                          (VERSION %.1f)\n", ZEP_VERSION);
+  fputs("\n\n\n", out);
 }
 
 void get_inFname() {
-  puts("\n\n");
-  puts("   Enter name of the protein chemical shift data file");
-  printf("   (the samples are in %s/SAMPLE/)\n", io::shown(libPath).c_str());
-  printf(">> ");
+  FILE *out = console();
+  fputs("\n\n\n", out);
+  fputs("   Enter name of the protein chemical shift data file\n", out);
+  fprintf(out, "   (the samples are in %s/SAMPLE/)\n", io::shown(libPath).c_str());
+  fputs(">> ", out);
   get_str_answer(nullptr, inFname);
   for (;;) {
     // A directory opens for reading but holds no data.
     if (checkExist(inFname) == 0)
-      printf("** ERROR:  File %s does not exist\n", io::shown(inFname).c_str());
+      fprintf(out, "** ERROR:  File %s does not exist\n", io::shown(inFname).c_str());
     else if (is_directory(inFname))
-      printf("** ERROR:  %s is a directory\n", io::shown(inFname).c_str());
+      fprintf(out, "** ERROR:  %s is a directory\n", io::shown(inFname).c_str());
     else
       break;
-    puts("   Enter name of the protein chemical shift data file");
-    printf(">> ");
+    fputs("   Enter name of the protein chemical shift data file\n", out);
+    fputs(">> ", out);
     get_str_answer(nullptr, inFname);
   }
 }
 
 void get_outFname() {
-  puts("\n\n");
-  puts("   Enter name of the output file");
-  puts("   Or press <RET> for the default ``out''");
-  printf(">> ");
+  FILE *out = console();
+  fputs("\n\n\n", out);
+  fputs("   Enter name of the output file\n", out);
+  fputs("   Or press <RET> for the default ``out''\n", out);
+  fputs(">> ", out);
   get_str_answer("out", outFname);
 }
 
@@ -78,7 +84,7 @@ char *get_str_answer(const char *def, char *answer) {
   char line[LINE_SIZE];
   if (!read_line(line)) {
     // The question is still open on the console line; the error block starts its own.
-    puts("");
+    fputs("\n", console());
     ERROR(0, "get_str_answer", "standard input has ended");
   }
   // The last character read is the line end; a line longer than 254

@@ -1,7 +1,14 @@
 // The console: banner, the two file-name questions and the answer readers.
-// Questions go to standard output; answers are read from standard input one
-// line (at most 254 characters, the line end included) at a time.
+// Questions go to the console stream; answers are read from standard input
+// one line (at most 254 characters, the line end included) at a time.
 #pragma once
+
+#include <cstdio>
+
+// Where the banner, the questions, the notices and the confirmation go:
+// standard output, or standard error when the report itself goes to
+// standard output ("-o -"), so that nothing but the report reaches it.
+FILE *console();
 
 void get_inFname();
 void get_outFname();

@@ -31,6 +31,7 @@ int Hpos;
 
 int numData;
 int filtered;
+int reportToStdout;
 char inFname[256];
 char outFname[256];
 FILE *infp;

@@ -69,6 +69,7 @@ extern int Hpos;  // column "H", or -1; likewise
 
 extern int numData;         // residues read (1 or more once read_data returns)
 extern int filtered;        // 1 with "-f": the report shows the index that the structure implies
+extern int reportToStdout;  // 1 with "-o -": the report goes to standard output, the console text to standard error
 extern char inFname[256];   // shift data file name, as given
 extern char outFname[256];  // report file name, as given
 extern FILE *infp;          // the data file, open for reading; never closed

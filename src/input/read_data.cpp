@@ -5,6 +5,7 @@
 //   1 M 4.19 55.05 173.14 33.14
 //
 // The file is read item by item; line ends matter only in the preamble. The
+// carbonyl column is "CO", or "C" as NMR-STAR, NEF and TALOS name it. The
 // column list ends at the first token that begins with an integer, which is
 // already the first residue number. Writes the four column positions,
 // aa/resNum/shift of the present nuclei, HA's resNum/name, and numData.
@@ -113,6 +114,20 @@ void set_position(const char *name, int column) {
     Hpos = column;
 }
 
+// NMR-STAR, NEF and TALOS name the carbonyl "C". Such a column is the CO
+// column when the header has none; beside a CO column it is read and
+// discarded, and the user is told, since the two may differ.
+void take_c_column(int cColumn) {
+  if (cColumn == -1) return;
+  if (COpos == -1) {
+    COpos = cColumn;
+    return;
+  }
+  fflush(stdout);  // after the console text that came before
+  fprintf(stderr, "%s: warning: the header names both CO and C; the CO column is read, the C column discarded\n",
+          io::shown(inFname).c_str());
+}
+
 ShiftRecord *table_of_column(int column) {
   if (column == HApos) return HA;
   if (column == CApos) return CA;
@@ -180,12 +195,17 @@ void read_data() {
   int resNum = 0;
   bool inRange = true;
   int columns = 0;
+  int cColumn = -1;
   while (more && !begins_with_integer(token, &resNum, &inRange)) {
-    set_position(token, columns);
+    if (strcmp(token, "C") == 0)
+      cColumn = columns;
+    else
+      set_position(token, columns);
     columns++;
     more = read_token(text, token, 0);
   }
   check_read_error(text);
+  take_c_column(cColumn);
   if (HApos == -1 && CApos == -1 && COpos == -1 && CBpos == -1) no_data(NoData::Columns);
   if (!more) no_data(NoData::Residues);
   if (!inRange) bad_line(0);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "driver/state.h"
 
@@ -17,6 +18,11 @@ int convert_int(const char *token);
 // The code of a residue token of the data file: one of the 20 standard
 // three-letter names in any letter case (ALA, arg, Glu), else as convert_int.
 int residue_code(const char *token);
+
+// The first place where the residue numbers of `count` consecutive records
+// do not go up by one (a jump, a step back or a repeat) and how many such
+// places there are, as the text of a warning; "" when every step is one.
+std::string numbering_warning(const ShiftRecord records[], int count);
 
 // Reads one reference table file from `stream` into `table`; `path` names
 // the file in messages. A row that is not a finite center and a finite,

@@ -87,10 +87,13 @@ void output_struc() {
   // A report that could not be written is never announced as written, and
   // it replaces the old report only once it is whole: close_output checks
   // every write, the flush and the close before the rename.
-  bool written = io::close_output(outfp);
+  // Standard output is flushed and checked, not closed: the error block and
+  // the process end still flush it.
+  bool written = reportToStdout != 0 ? fflush(outfp) == 0 && ferror(outfp) == 0 : io::close_output(outfp);
   outfp = nullptr;
   if (!written) {
-    const std::string message = "cannot write report file " + io::shown(outFname);
+    const std::string message = reportToStdout != 0 ? std::string("cannot write the report to standard output")
+                                                    : "cannot write report file " + io::shown(outFname);
     ERROR(0, "output_struc", message.c_str());
   }
   print_tailer();

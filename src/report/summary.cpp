@@ -3,6 +3,7 @@
 // confirmation. Reads the group lists and the column positions.
 #include <cstdio>
 
+#include "driver/prompts.h"
 #include "driver/state.h"
 #include "io/message_text.h"
 #include "report/report.h"
@@ -70,7 +71,11 @@ void print_ss2() {
 }
 
 void print_tailer() {
-  puts("\n\n");
-  printf("** Output written to file %s\n", io::shown(outFname).c_str());
-  puts("\n");
+  FILE *out = console();
+  fputs("\n\n\n", out);
+  if (reportToStdout != 0)
+    fputs("** Output written to standard output\n", out);
+  else
+    fprintf(out, "** Output written to file %s\n", io::shown(outFname).c_str());
+  fputs("\n\n", out);
 }

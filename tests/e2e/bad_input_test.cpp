@@ -238,7 +238,8 @@ std::vector<BadInputCase> catalogue() {
       {"the smallest int residue number is kept",
        "# RES CA\n-2147483648 A 52.0\n2147483647 G 45.0\n",
        {},
-       "",
+       "data: warning: residue numbers jump from -2147483648 to 2147483647; zep takes consecutive lines as "
+       "neighbours\n",
        0,
        Report::Written,
        2},
@@ -262,10 +263,11 @@ std::vector<BadInputCase> catalogue() {
        Report::Absent},
       {"nan is not a shift", "# RES CA\n1 A 52.0\n2 G nan\n3 K 56.0\n", {}, bad_line(1), 1, Report::Absent},
       {"inf is not a shift", "# RES CA\n1 A 52.0\n2 G -inf\n3 K 56.0\n", {}, bad_line(1), 1, Report::Absent},
+      // Both records are residue 1: the numbering warning, the report as always.
       {"a header of 2000 column names",
        wideHeader + "\n" + wideLine + "\n" + wideLine + "\n",
        {},
-       "",
+       "data: warning: residue number 1 repeats; zep takes consecutive lines as neighbours\n",
        0,
        Report::Written,
        2},

@@ -24,7 +24,14 @@ struct GoldenCase {
   std::string name;   // expected files are <name>.report and <name>.stdout
   std::string input;  // data file; copied into the run's directory under its own name
   bool filtered;
+  std::string err = "";  // standard error: a warning on the data, or nothing
 };
+
+// Where the residue numbers do not go up by one the report is as it always
+// was; a warning on standard error names the first place.
+std::string numbering_warning(const std::string &file, const std::string &first, const std::string &more) {
+  return file + ": warning: " + first + " (and at " + more + "); zep takes consecutive lines as neighbours\n";
+}
 
 std::string base_name(const std::string &path) { return path.substr(path.rfind('/') + 1); }
 
@@ -62,9 +69,14 @@ std::vector<GoldenCase> cases() {
   // that are read and discarded, and residue numbers of every width and
   // sign. (A file that ends inside its header is no data set: the bad-input
   // catalogue holds it.)
-  for (const char *fixture :
-       {"one_nucleus", "two_nuclei", "three_nuclei", "four_nuclei", "extra_columns", "wide_numbers"})
+  for (const char *fixture : {"one_nucleus", "two_nuclei", "three_nuclei", "four_nuclei", "extra_columns"})
     all.push_back({fixture, GOLDEN + "/" + fixture + ".txt", false});
+  all.push_back({"wide_numbers", GOLDEN + "/wide_numbers.txt", false,
+                 numbering_warning("wide_numbers.txt", "residue numbers jump from -3 to 995", "1 more place")});
+  // A real sample with residues 20-24 and 40-41 left out: the report is the
+  // one zep has always written, helices drawn across the gaps included.
+  all.push_back({"numbering_gaps", GOLDEN + "/numbering_gaps.txt", false,
+                 numbering_warning("numbering_gaps.txt", "residue numbers jump from 19 to 25", "1 more place")});
   all.push_back({"four_nuclei_filtered", GOLDEN + "/four_nuclei.txt", true});
   all.push_back({"two_nuclei_filtered", GOLDEN + "/two_nuclei.txt", true});
   return all;
@@ -82,7 +94,7 @@ std::string run_case(const GoldenCase &c, const std::string &dir, const std::str
   options.lib = lib;
   RunResult r = run_zep(options);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, c.err);
   EXPECT_EQ(r.out, banner() + confirmation("report"));
   return mask_date(read_file(dir + "/report"));
 }

@@ -382,6 +382,7 @@ class Run:
         self.pos = {n: -1 for n in NUCLEI}
         self.ref = {n: [(0.0, 0.0)] * 22 for n in NUCLEI}
         self.numData = 0
+        self.warnings = b""   # warning lines on stderr, before any error
 
     def present(self, n):
         return self.pos[n] != -1
@@ -427,8 +428,12 @@ class Run:
         if more:
             token = v[1]
         col = 0
+        c_col = -1
         while more and sscanf_d(token) is None:
-            if token == b"HA":
+            # "C" is the carbonyl as NMR-STAR, NEF and TALOS name it.
+            if token == b"C":
+                c_col = col
+            elif token == b"HA":
                 self.pos["HA"] = col
             elif token == b"CA":
                 self.pos["CA"] = col
@@ -443,6 +448,12 @@ class Run:
             if more:
                 token = v[0]
         ncols = col
+        if c_col != -1:
+            if self.pos["CO"] == -1:
+                self.pos["CO"] = c_col
+            else:
+                self.warnings += (in_name + b": warning: the header names both CO and C; "
+                                  b"the CO column is read, the C column discarded\n")
         if self.npresent() == 0:
             raise error_general(b"read_data", b"the header of " + in_name +
                                 b" names none of the columns HA, CA, CO and CB")
@@ -839,6 +850,27 @@ def read_table(data, table, path=b"table"):
     return table, seen
 
 
+def numbering_warning(R, in_name):
+    """One line when the residue numbers of consecutive records do not go up
+    by one: the first such place, and how many more there are."""
+    nums = [R.tab["HA"][k].resNum for k in range(R.numData)]
+    places = [(a, b) for a, b in zip(nums, nums[1:]) if b != a + 1]
+    if not places:
+        return b""
+    a, b = places[0]
+    if b > a:
+        text = b"residue numbers jump from %d to %d" % (a, b)
+    elif b < a:
+        text = b"residue numbers go back from %d to %d" % (a, b)
+    else:
+        text = b"residue number %d repeats" % a
+    more = len(places) - 1
+    if more:
+        text += b" (and at %d more place%s)" % (more, b"" if more == 1 else b"s")
+    return (in_name + b": warning: " + text +
+            b"; zep takes consecutive lines as neighbours\n")
+
+
 def run(data, libdir, in_name, out_name, filtered):
     """Returns (report_bytes, stdout_bytes, stderr_bytes, status).  The report
     is None when the run failed: no report file is written then."""
@@ -846,16 +878,17 @@ def run(data, libdir, in_name, out_name, filtered):
     R = Run()
     try:
         R.read_data(data, in_name)
+        R.warnings += numbering_warning(R, in_name)
         R.read_tables(libdir)
     except Fatal as f:
-        return None, stdout, f.text, f.status
+        return None, stdout, R.warnings + f.text, f.status
     R.calc_shift_index()
     R.predict_struct()
     R.get_consensus()
     R.group_struct()
     report = R.report(in_name, filtered)
     stdout += b"\n\n\n** Output written to file " + out_name + b"\n\n\n"
-    return report, stdout, b"", 0
+    return report, stdout, R.warnings, 0
 
 
 def mask_date(report):

@@ -17,6 +17,7 @@ void reset_state_for_testing() {
   HApos = CApos = COpos = CBpos = Npos = Hpos = 0;
   numData = 0;
   filtered = 0;
+  reportToStdout = 0;
   inFname[0] = outFname[0] = libPath[0] = '\0';
   infp = nullptr;
   outfp = nullptr;

@@ -214,6 +214,61 @@ TEST(ReadData, ColumnPositions) {
   for (const DataCase &c : cases) check_case(c);
 }
 
+TEST(ReadData, ACColumnIsTheCarbonyl) {
+  // NMR-STAR, NEF and TALOS call the carbonyl C: without a CO column it is
+  // the CO column; beside one it is read and discarded.
+  const DataCase cases[] = {
+      {"C without CO is read as CO",
+       "# RES HA C CB\n1 A 4.0 170.0 19.0\n",
+       1,
+       {0, -1, 1, 2},
+       {{0, 1, "A", 0, {4.0, 0, 170.0, 19.0}}, {1, 1, "A", 0, {19.0, 0, 19.0, 19.0}}}},
+      {"C alone is a known column",
+       "# RES C\n7 G 172.5\n",
+       1,
+       {-1, -1, 0, -1},
+       {{0, 7, "G", 5, {0, 0, 172.5, 0}}, {1, 7, "G", 5, {0, 0, 172.5, 0}}}},
+      {"CO before C: CO is read",
+       "# RES CO C\n1 A 171.0 999.0\n",
+       1,
+       {-1, -1, 0, -1},
+       {{0, 1, "A", 0, {0, 0, 171.0, 0}}, {1, 1, "A", 0, {0, 0, 999.0, 0}}}},
+      // The closing record repeats the last value read, here the discarded C's.
+      {"C before CO: CO is read all the same",
+       "# RES C CO\n1 A 999.0 171.0\n",
+       1,
+       {-1, -1, 1, -1},
+       {{0, 1, "A", 0, {0, 0, 171.0, 0}}, {1, 1, "A", 0, {0, 0, 171.0, 0}}}},
+      {"names are exact: c and CA are no carbonyl",
+       "# RES c CA\n1 A 170.0 52.0\n",
+       1,
+       {-1, 1, -1, -1},
+       {{0, 1, "A", 0, {0, 52.0, 0, 0}}, {1, 1, "A", 0, {0, 52.0, 0, 0}}}},
+  };
+  for (const DataCase &c : cases) check_case(c);
+}
+
+TEST(ReadData, BothCOAndCWarnOnceOnStandardError) {
+  const std::string warning =
+      "data: warning: the header names both CO and C; the CO column is read, the C column discarded\n";
+  const struct {
+    const char *what;
+    std::string text;
+    std::string err;
+  } cases[] = {
+      {"CO and C", "# RES CO C\n1 A 171.0 170.0\n2 C 172.0 171.0\n", warning},
+      {"C given twice beside CO: one line", "# RES C CO C\n1 A 1.0 171.0 2.0\n", warning},
+      {"C alone says nothing", "# RES HA C\n1 A 4.0 170.0\n", ""},
+      {"CO alone says nothing", "# RES HA CO\n1 A 4.0 170.0\n", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r = read_data_in_child(c.text);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 TEST(ReadData, RecordsAndTheClosingRecord) {
   const DataCase cases[] = {
       {"N complete lines: numData N, record N repeats residue N - 1",

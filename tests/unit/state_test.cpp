@@ -41,6 +41,7 @@ TEST(State, ResetUndoesEveryWrite) {
   HApos = 3;
   numData = 7;
   filtered = 1;
+  reportToStdout = 1;
   inFname[0] = 'x';
   libPath[0] = 'y';
   reset_state_for_testing();
@@ -50,6 +51,7 @@ TEST(State, ResetUndoesEveryWrite) {
   EXPECT_EQ(HApos, 0);
   EXPECT_EQ(numData, 0);
   EXPECT_EQ(filtered, 0);
+  EXPECT_EQ(reportToStdout, 0);
   EXPECT_EQ(inFname[0], '\0');
   EXPECT_EQ(libPath[0], '\0');
 }
