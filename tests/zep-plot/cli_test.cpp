@@ -191,7 +191,8 @@ TEST(PlotProgram, ProbabilitiesErrors) {
        1,
        "zep-plot: " + dir +
            "/export.tsv:1: not a zep-prob table: the first line is 'number\\tresidue\\tHA', not the header "
-           "'number residue p_helix p_strand p_coil state' (tabs between)\n"},
+           "'number residue p_helix p_strand p_coil state', alone or followed by 'shifts d_HA d_CA d_CO d_CB d_N "
+           "d_H' (tabs between)\n"},
       {"cut row",
        {report, "--prob", dir + "/cut_row.tsv"},
        1,
