@@ -19,8 +19,9 @@
 
 namespace plot {
 
-// Per residue of the report and per nucleus column (HA, CA, CO, CB): true
-// where the data file has no shift (0.0), so the index shown is not measured.
+// Per residue of the report (one entry each, in order) and per nucleus
+// column (HA, CA, CO, CB): true where the data file has no shift (0.0), so
+// the index shown is not measured.
 using Unassigned = std::vector<std::array<bool, results::NUM_NUCLEI>>;
 
 std::string render_svg(const results::Report &report, const std::vector<results::ProbRow> *prob = nullptr,
