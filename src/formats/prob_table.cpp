@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace results {
 namespace {
@@ -32,7 +33,9 @@ long whole_number(const std::string &field, int line) {
   return n;
 }
 
-double probability(const std::string &field, const char *column, int line) {
+// A probability; in a table that may hold them, nothing for NA.
+std::optional<double> probability(const std::string &field, const char *column, int line, bool naAllowed) {
+  if (naAllowed && field == "NA") return std::nullopt;
   char *end = nullptr;
   const double p = std::strtod(field.c_str(), &end);
   if (field.empty() || field[0] == ' ' || *end != '\0' || !std::isfinite(p) || p < 0 || p > 1)
@@ -40,24 +43,75 @@ double probability(const std::string &field, const char *column, int line) {
   return p;
 }
 
-ProbRow parse_row(const std::string &text, int line) {
+// The count of shifts: digits only, within an int.
+int shift_count(const std::string &field, int line) {
+  const bool digits = !field.empty() && field.size() <= 9 &&
+                      std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits) throw ProbError(line, "shifts " + quoted(field) + " is not a count of shifts");
+  return std::stoi(field);
+}
+
+// A secondary shift in ppm, or nothing for NA.
+std::optional<double> secondary_shift(const std::string &field, const char *column, int line) {
+  if (field == "NA") return std::nullopt;
+  char *end = nullptr;
+  const double d = std::strtod(field.c_str(), &end);
+  if (field.empty() || field[0] == ' ' || *end != '\0' || !std::isfinite(d))
+    throw ProbError(line, std::string(column) + " " + quoted(field) + " is not a shift in ppm or NA");
+  return d;
+}
+
+ProbRow parse_row(const std::string &text, int line, bool withShifts) {
   // Counted before the split: a row of millions of tabs costs nothing.
+  const std::size_t want = withShifts ? 7 + results::NUM_SECONDARY : 6;
   const std::size_t fields = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t')) + 1;
-  if (fields != 6) throw ProbError(line, "a row has 6 fields separated by tabs, this one " + std::to_string(fields));
+  if (fields != want)
+    throw ProbError(
+        line, "a row has " + std::to_string(want) + " fields separated by tabs, this one " + std::to_string(fields));
   const std::vector<std::string> f = split_tabs(text);
   ProbRow row;
   row.number = whole_number(f[0], line);
   if (f[1].empty()) throw ProbError(line, "the residue is empty");
   row.residue = f[1];
-  row.helix = probability(f[2], "p_helix", line);
-  row.strand = probability(f[3], "p_strand", line);
-  row.coil = probability(f[4], "p_coil", line);
-  // Three decimals each, so the sum may be off by rounding, not more.
-  if (std::fabs(row.helix + row.strand + row.coil - 1) > 0.002)
-    throw ProbError(line, "p_helix, p_strand and p_coil do not sum to 1");
-  if (f[5] != "H" && f[5] != "B" && f[5] != "C")
-    throw ProbError(line, "the state " + quoted(f[5]) + " is not H, B or C");
-  row.state = f[5][0];
+  const char *names[3] = {"p_helix", "p_strand", "p_coil"};
+  std::optional<double> p[3];
+  int numbers = 0;
+  for (int k = 0; k < 3; k++) numbers += (p[k] = probability(f[2 + k], names[k], line, withShifts)).has_value();
+  if (numbers == 3) {
+    row.helix = *p[0];
+    row.strand = *p[1];
+    row.coil = *p[2];
+    // Three decimals each, so the sum may be off by rounding, not more.
+    if (std::fabs(row.helix + row.strand + row.coil - 1) > 0.002)
+      throw ProbError(line, "p_helix, p_strand and p_coil do not sum to 1");
+  }
+  const std::string &state = f[5];
+  if (withShifts && state == "-") {
+    for (int k = 0; k < 3; k++)
+      if (p[k])
+        throw ProbError(line, "the state '-' (no prediction) goes with NA probabilities, not " + std::string(names[k]) +
+                                  " " + quoted(f[2 + k]));
+    row.state = '-';
+    row.predicted = false;
+  } else {
+    if (state != "H" && state != "B" && state != "C")
+      throw ProbError(line, "the state " + quoted(state) + (withShifts ? " is not H, B, C or -" : " is not H, B or C"));
+    for (int k = 0; k < 3; k++)
+      if (!p[k])
+        throw ProbError(line,
+                        std::string(names[k]) + " NA goes with the state '-' (no prediction), not " + quoted(state));
+    row.state = state[0];
+  }
+  if (!withShifts) return row;
+
+  row.shifts = shift_count(f[6], line);
+  if (row.predicted && row.shifts == 0)
+    throw ProbError(line, "shifts 0 goes with the state '-' (no prediction), not " + quoted(state));
+  if (!row.predicted && row.shifts != 0)
+    throw ProbError(line, "the state '-' (no prediction) goes with shifts 0, not " + quoted(f[6]));
+  for (int k = 0; k < results::NUM_SECONDARY; k++)
+    row.secondary[static_cast<std::size_t>(k)] = secondary_shift(
+        f[7 + static_cast<std::size_t>(k)], results::SECONDARY_NAMES[static_cast<std::size_t>(k)], line);
   return row;
 }
 
@@ -66,6 +120,7 @@ ProbRow parse_row(const std::string &text, int line) {
 std::vector<ProbRow> read_prob_table(const std::string &text) {
   if (text.empty()) throw ProbError(0, "not a zep-prob table: the file is empty");
   std::vector<ProbRow> rows;
+  bool withShifts = false;
   int line = 0;
   for (std::size_t start = 0; start < text.size();) {
     line++;
@@ -77,12 +132,14 @@ std::vector<ProbRow> read_prob_table(const std::string &text) {
     if (!current.empty() && current.back() == '\r') current.pop_back();
     start = end + 1;
     if (line == 1) {
-      if (current != PROB_HEADER)
+      withShifts = current == PROB_HEADER_SHIFTS;
+      if (current != PROB_HEADER && !withShifts)
         throw ProbError(1, "not a zep-prob table: the first line is " + quoted(current) +
-                               ", not the header 'number residue p_helix p_strand p_coil state' (tabs between)");
+                               ", not the header 'number residue p_helix p_strand p_coil state', alone or followed "
+                               "by 'shifts d_HA d_CA d_CO d_CB d_N d_H' (tabs between)");
       continue;
     }
-    rows.push_back(parse_row(current, line));
+    rows.push_back(parse_row(current, line, withShifts));
   }
   return rows;
 }

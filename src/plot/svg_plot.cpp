@@ -40,8 +40,10 @@ constexpr int SEQ_H = 14;     // residue codes
 constexpr int AXIS_H = 28;
 constexpr int ROW_GAP = 16;
 constexpr int LEGEND_H = 96;
-constexpr int LEGEND_LINE = 24;  // one more line for the band
-constexpr int HEADING_X = 20;    // the heading's left margin, kept on the right too
+constexpr int LEGEND_LINE = 24;         // one more line for the band
+constexpr int HEADING_X = 20;           // the heading's left margin, kept on the right too
+constexpr int HOLLOW_STROKE = 2;        // the outline of an unmeasured bar, inside its box
+const char *const NO_DATA = "#bbbbbb";  // a band cell without prediction: paler than coil
 
 // Okabe-Ito colours: distinguishable with the common colour vision defects.
 const char *colour(char letter) {
@@ -106,15 +108,21 @@ std::vector<int> shown_nuclei(const Report &report) {
 
 class Plot {
  public:
-  Plot(const Report &report, const std::vector<ProbRow> *prob)
-      : report_(report), prob_(prob), nuclei_(shown_nuclei(report)), rows_(lay_out(report)) {}
+  Plot(const Report &report, const std::vector<ProbRow> *prob, const Unassigned *unassigned)
+      : report_(report),
+        prob_(prob),
+        unassigned_(unassigned),
+        noData_(prob && std::any_of(prob->begin(), prob->end(), [](const ProbRow &p) { return !p.predicted; })),
+        nuclei_(shown_nuclei(report)),
+        rows_(lay_out(report)) {}
 
   std::string render() {
     int plotWidth = 0;
     for (const Row &row : rows_) plotWidth = std::max(plotWidth, row.width);
     const int width = std::max(LEFT + plotWidth + RIGHT, MIN_WIDTH);
     const int rowsHeight = rows_.empty() ? 40 : static_cast<int>(rows_.size()) * row_height();
-    const int height = ROWS_TOP + rowsHeight + LEGEND_H + (prob_ ? LEGEND_LINE : 0);
+    const int legendLines = (prob_ ? 1 : 0) + (noData_ ? 1 : 0) + (unassigned_ ? 1 : 0);
+    const int height = ROWS_TOP + rowsHeight + LEGEND_H + legendLines * LEGEND_LINE;
 
     svg_.add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     svg_.add(
@@ -137,6 +145,8 @@ class Plot {
  private:
   const Report &report_;
   const std::vector<ProbRow> *prob_;  // null without --prob
+  const Unassigned *unassigned_;      // null without the data file
+  bool noData_;                       // the band has residues without prediction
   std::vector<int> nuclei_;
   std::vector<Row> rows_;
   Svg svg_;
@@ -207,24 +217,41 @@ class Plot {
                strokeWidth);
   }
 
+  bool unassigned(int residue, int column) const {
+    return unassigned_ && (*unassigned_)[static_cast<std::size_t>(residue)][static_cast<std::size_t>(column)];
+  }
+
   // One bar per residue: up for +1, down for -1, a short mark for 0, in the
-  // colour of the structure letter beside the index. One path per colour
-  // keeps a 999-residue picture small.
+  // colour of the structure letter beside the index. An index that zep
+  // filled in for a shift the data file lacks is only outlined: the outline
+  // is stroked inside the bar's box, and the short mark grows to 6 pixels so
+  // that white shows inside. One path per colour and kind keeps a
+  // 999-residue picture small.
   void nucleus_track(const Row &row, const std::vector<Piece> &pieces, int column, int base) {
     track_name(COLUMN_NAMES[column], base);
     base_lines(row, pieces, base, "#cccccc", 1);
+    constexpr int in = HOLLOW_STROKE / 2, w = SLOT_PX - 2 - HOLLOW_STROKE;
     for (char letter : LETTERS) {
-      Svg d;
+      Svg d, hollow;
       for (const Item &it : row.items) {
         if (it.kind != Item::RESIDUE) continue;
         const Field &f = report_.residues[it.residue].fields[column];
         if (f.letter != letter) continue;
         int x = LEFT + it.x + 1;
+        if (unassigned(it.residue, column)) {
+          if (f.index > 0) hollow.add("M%d %dh%dv%dh%dz", x + in, base - BAR + in, w, BAR - HOLLOW_STROKE, -w);
+          if (f.index < 0) hollow.add("M%d %dh%dv%dh%dz", x + in, base + in, w, BAR - HOLLOW_STROKE, -w);
+          if (f.index == 0) hollow.add("M%d %dh%dv%dh%dz", x + in, base - 3 + in, w, 6 - HOLLOW_STROKE, -w);
+          continue;
+        }
         if (f.index > 0) d.add("M%d %dh%dv%dh%dz", x, base - BAR, SLOT_PX - 2, BAR, 2 - SLOT_PX);
         if (f.index < 0) d.add("M%d %dh%dv%dh%dz", x, base, SLOT_PX - 2, BAR, 2 - SLOT_PX);
         if (f.index == 0) d.add("M%d %dh%dv4h%dz", x, base - 2, SLOT_PX - 2, 2 - SLOT_PX);
       }
       if (!d.text().empty()) svg_.add("<path d=\"%s\" fill=\"%s\"/>\n", d.text().c_str(), colour(letter));
+      if (!hollow.text().empty())
+        svg_.add("<path d=\"%s\" fill=\"#ffffff\" stroke=\"%s\" stroke-width=\"%d\"/>\n", hollow.text().c_str(),
+                 colour(letter), HOLLOW_STROKE);
     }
   }
 
@@ -271,13 +298,19 @@ class Plot {
   // Per residue a bar of full height: helix grows down from the top, strand
   // up from the bottom, coil fills between, so both structures read as bars
   // against one baseline each. Heights are whole pixels from the cumulative
-  // sums, so the three always fill the bar exactly.
+  // sums, so the three always fill the bar exactly. A residue without
+  // prediction gets an empty cell, outlined and hatched in a grey paler than
+  // coil, so that it never reads as a coil the model saw.
   void prob_band(const Row &row, int top) {
     track_name("Model", top + PROB_BAR / 2);
-    Svg parts[3];
+    Svg parts[3], outline, hatch;
     for (const Item &it : row.items) {
       if (it.kind != Item::RESIDUE) continue;
       const ProbRow &p = (*prob_)[static_cast<std::size_t>(it.residue)];
+      if (!p.predicted) {
+        no_data_cell(outline, hatch, LEFT + it.x + 1, top, PROB_BAR);
+        continue;
+      }
       const int helix = static_cast<int>(std::lround(p.helix * PROB_BAR));
       const int notStrand = std::max(helix, static_cast<int>(std::lround((1 - p.strand) * PROB_BAR)));
       const int x = LEFT + it.x + 1;
@@ -290,6 +323,21 @@ class Plot {
     for (int i = 0; i < 3; i++)
       if (!parts[i].text().empty())
         svg_.add("<path d=\"%s\" fill=\"%s\"/>\n", parts[i].text().c_str(), colour(LETTERS[i]));
+    no_data_paths(outline, hatch);
+  }
+
+  // A cell of the band's width and `height` at (x, top): its outline inside
+  // the box, and hatching rising to the right every 8 pixels.
+  static void no_data_cell(Svg &outline, Svg &hatch, int x, int top, int height) {
+    constexpr int in = HOLLOW_STROKE / 2, w = SLOT_PX - 2 - HOLLOW_STROKE, cell = SLOT_PX - 2;
+    outline.add("M%d %dh%dv%dh%dz", x + in, top + in, w, height - HOLLOW_STROKE, -w);
+    for (int y = top + cell; y <= top + height; y += cell) hatch.add("M%d %dl%d %d", x, y, cell, -cell);
+  }
+  void no_data_paths(const Svg &outline, const Svg &hatch) {
+    if (outline.text().empty()) return;
+    svg_.add("<path d=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"%d\"/>\n", outline.text().c_str(), NO_DATA,
+             HOLLOW_STROKE);
+    svg_.add("<path d=\"%s\" fill=\"none\" stroke=\"%s\"/>\n", hatch.text().c_str(), NO_DATA);
   }
 
   // The first character of each residue code (a code is one letter as ZEP
@@ -353,6 +401,26 @@ class Plot {
           "coil between</text>\n",
           y);
     }
+    // Only when the band has such a cell: a band without one stays as it was.
+    if (noData_) {
+      y += LEGEND_LINE;
+      Svg outline, hatch;
+      no_data_cell(outline, hatch, 100, y - 13, 16);
+      no_data_paths(outline, hatch);
+      svg_.add("<text x=\"114\" y=\"%d\">no data: no shift at the residue or its neighbours</text>\n", y);
+    }
+    // Always with the data file: with no hollow bar it says that every
+    // index shown was measured.
+    if (unassigned_) {
+      y += LEGEND_LINE;
+      svg_.add("<text x=\"20\" y=\"%d\" font-weight=\"bold\">Data</text>\n", y);
+      svg_.add("<path d=\"M101 %dh6v10h-6z\" fill=\"#ffffff\" stroke=\"%s\" stroke-width=\"%d\"/>\n", y - 9,
+               colour('C'), HOLLOW_STROKE);
+      svg_.add(
+          "<text x=\"114\" y=\"%d\">hollow: the shift is not in the data file; zep filled the index in from the "
+          "other nuclei</text>\n",
+          y);
+    }
 
     y += 24;
     svg_.add(
@@ -365,6 +433,8 @@ class Plot {
 
 }  // namespace
 
-std::string render_svg(const Report &report, const std::vector<ProbRow> *prob) { return Plot(report, prob).render(); }
+std::string render_svg(const Report &report, const std::vector<ProbRow> *prob, const Unassigned *unassigned) {
+  return Plot(report, prob, unassigned).render();
+}
 
 }  // namespace plot

@@ -4,9 +4,13 @@
 // numbered axis; a title from the report header and a legend. The output is
 // a function of the report alone (whole pixels, no clock), so the same
 // report always gives the same bytes. Given zep-prob's probabilities (one row
-// per residue of the report), a band under the consensus shows them.
+// per residue of the report), a band under the consensus shows them; a
+// residue they hold no prediction for is drawn as no data, not as coil. Given
+// which shifts the data file left unassigned, the bars whose index zep filled
+// in from the other nuclei are drawn hollow.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,12 @@
 
 namespace plot {
 
-std::string render_svg(const results::Report &report, const std::vector<results::ProbRow> *prob = nullptr);
+// Per residue of the report (one entry each, in order) and per nucleus
+// column (HA, CA, CO, CB): true where the data file has no shift (0.0), so
+// the index shown is not measured.
+using Unassigned = std::vector<std::array<bool, results::NUM_NUCLEI>>;
+
+std::string render_svg(const results::Report &report, const std::vector<results::ProbRow> *prob = nullptr,
+                       const Unassigned *unassigned = nullptr);
 
 }  // namespace plot

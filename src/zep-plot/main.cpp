@@ -14,7 +14,9 @@
 #include "io/library.h"
 #include "io/message_text.h"
 #include "io/output_file.h"
+#include "model/model.h"
 #include "plot/svg_plot.h"
+#include "zep-plot/unassigned.h"
 
 #ifndef ZEP_VERSION
 #define ZEP_VERSION "unknown"
@@ -23,22 +25,30 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE]\n"
+    "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE] [--data FILE]\n"
     "Draw a ZEP report as an SVG picture: a track of index bars per nucleus,\n"
     "the consensus as helix blocks and strand arrows, residue numbers, a legend.\n"
     "\n"
     "  REPORT                 a report file written by zep ('-' reads standard input)\n"
     "  -o, --output OUT.svg   write the picture to OUT.svg (default: standard output)\n"
     "      --prob FILE        draw zep-prob's probabilities (its TSV for the same\n"
-    "                         data) as a band under the consensus\n"
+    "                         data) as a band under the consensus; a residue with\n"
+    "                         no shift at itself or its neighbours shows no data\n"
+    "      --data FILE        the ZEP data file the report was made from: a bar\n"
+    "                         whose shift it lacks (0.0) is drawn hollow, since zep\n"
+    "                         filled that index in from the other nuclei\n"
     "  -h, --help             show this help\n"
     "      --version          show the version\n"
     "\n"
-    "Exit status: 0 picture written, 1 unreadable or malformed report or probabilities\n"
-    "or failed write, 2 bad command line.\n";
+    "Exit status: 0 picture written, 1 unreadable or malformed report, probabilities\n"
+    "or data file, a table or data file not of this report, or failed write, 2 bad\n"
+    "command line.\n";
 
-const cli::Program kProgram{
-    "zep-plot", ZEP_VERSION, kUsage, "report file", {{"--output", 'o', true}, {"--prob", 0, true}}};
+const cli::Program kProgram{"zep-plot",
+                            ZEP_VERSION,
+                            kUsage,
+                            "report file",
+                            {{"--output", 'o', true}, {"--prob", 0, true}, {"--data", 0, true}}};
 
 // Every message may carry text of the report or a file name.
 void say(const std::string &message) { std::fprintf(stderr, "zep-plot: %s\n", io::shown(message).c_str()); }
@@ -69,9 +79,11 @@ std::string at_line(const std::string &name, int line) {
 }
 
 int run(const cli::Arguments &args) {
-  const std::string reportPath = args.input, probPath = args.value("--prob"), output = args.value("--output");
+  const std::string reportPath = args.input, probPath = args.value("--prob"), dataPath = args.value("--data"),
+                    output = args.value("--output");
   io::protect(reportPath, "the report itself");
   if (!probPath.empty()) io::protect(probPath, "the probabilities' file itself");
+  if (!dataPath.empty()) io::protect(dataPath, "the data file itself");
   io::protect_library();
   const bool fromStdin = reportPath == "-";
   const std::string name = fromStdin ? "standard input" : reportPath;
@@ -98,9 +110,28 @@ int run(const cli::Arguments &args) {
       return 1;
     }
   }
-  const std::string svg = plot::render_svg(report, probPath.empty() ? nullptr : &prob);
 
-  // Writing the picture over its report, its probabilities or the library
+  plot::Unassigned unassigned;
+  if (!dataPath.empty()) {
+    const std::string dataName = dataPath == "-" ? "standard input" : dataPath;
+    // zep's own reader: a file zep refuses ends the run with zep's message
+    // and status 1.
+    model::Protein data;
+    if (!model::read_protein_file(dataPath.c_str(), data)) {
+      say(dataName + ": cannot read: " + io::read_failure(errno));
+      return 1;
+    }
+    try {
+      unassigned = unassigned::of_report(report, data);
+    } catch (const unassigned::Mismatch &e) {
+      say(dataName + ": " + e.what());
+      return 1;
+    }
+  }
+  const std::string svg =
+      plot::render_svg(report, probPath.empty() ? nullptr : &prob, dataPath.empty() ? nullptr : &unassigned);
+
+  // Writing the picture over its report, its probabilities, its data file or the library
   // would lose them.
   const bool toStdout = output.empty() || output == "-";
   if (const std::string refused = io::refusal(output); !toStdout && !refused.empty()) {
@@ -119,8 +150,13 @@ int run(const cli::Arguments &args) {
 int main(int argc, char **argv) {
   cli::Arguments args;
   if (const int status = cli::parse(kProgram, argc, argv, args); status >= 0) return status;
-  if (args.input == "-" && args.value("--prob") == "-")
+  // Standard input can be read once: by the report, the table or the data file.
+  const bool reportIn = args.input == "-", probIn = args.value("--prob") == "-", dataIn = args.value("--data") == "-";
+  if (reportIn && probIn)
     return cli::usage_error(kProgram, "the report and the probabilities cannot both be standard input");
+  if (dataIn && (reportIn || probIn))
+    return cli::usage_error(kProgram, std::string(reportIn ? "the report" : "the probabilities") +
+                                          " and the data file cannot both be standard input");
   // Allocation fails only for memory the process is refused; it is told,
   // not left to abort.
   try {

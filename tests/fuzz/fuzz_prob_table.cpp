@@ -1,7 +1,8 @@
 // libFuzzer target: zep-plot's reader of zep-prob tables, and the band drawn
 // from what it accepts. Any input must end in rows or a ProbError; rows that
 // pass the residue check against a report of the same numbers must give a
-// whole picture (ending with the closing </svg>).
+// whole picture (ending with the closing </svg>), also with every nucleus
+// track drawn and a bar hollow wherever the row's secondary shift is NA.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     results::check_prob_residues(report, rows);
     const std::string svg = plot::render_svg(report, &rows);
     if (svg.size() < 7 || svg.compare(svg.size() - 7, 7, "</svg>\n") != 0) std::abort();
+
+    plot::Unassigned unassigned(rows.size());
+    for (std::size_t i = 0; i < rows.size(); i++)
+      for (int c = 0; c < results::NUM_NUCLEI; c++) {
+        const auto &d = rows[i].secondary[static_cast<std::size_t>(c)];
+        report.residues[i].fields[static_cast<std::size_t>(c)] = {true, !d ? 0 : *d > 0 ? 1 : -1, rows[i].state};
+        unassigned[i][static_cast<std::size_t>(c)] = !d;
+      }
+    for (int c = 0; c < results::NUM_NUCLEI; c++) report.shown[static_cast<std::size_t>(c)] = true;
+    const std::string tracks = plot::render_svg(report, &rows, &unassigned);
+    if (tracks.size() < 7 || tracks.compare(tracks.size() - 7, 7, "</svg>\n") != 0) std::abort();
   } catch (const results::ProbError &) {
   }
   return 0;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include "formats/prob_table.h"
@@ -29,6 +31,9 @@ struct Colour {
   int r, g, b;
 };
 const Colour HELIX = {0xd5, 0x5e, 0x00}, STRAND = {0x00, 0x72, 0xb2}, COIL = {0x9a, 0x9a, 0x9a};
+const Colour WHITE = {0xff, 0xff, 0xff}, NO_DATA = {0xbb, 0xbb, 0xbb};
+
+Colour colour_of(char letter) { return letter == 'H' ? HELIX : letter == 'B' ? STRAND : COIL; }
 
 bool near(const Pixels &px, int x, int y, Colour c) {
   const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(px.width) + x) * 4;
@@ -63,6 +68,48 @@ double inked_fraction(const Pixels &px) {
   for (std::size_t i = 0; i + 3 < px.rgba.size(); i += 4)
     if (px.rgba[i] < 230 || px.rgba[i + 1] < 230 || px.rgba[i + 2] < 230) inked++;
   return static_cast<double>(inked) / static_cast<double>(px.rgba.size() / 4);
+}
+
+// The y of every `name` track's middle, one per row of the picture: its name
+// stands 4 pixels below.
+std::vector<int> track_middles(const std::string &svg, const std::string &name) {
+  std::vector<int> middles;
+  for (std::size_t at = svg.find(">" + name + "</text>"); at != std::string::npos;
+       at = svg.find(">" + name + "</text>", at + 1))
+    middles.push_back(std::stoi(svg.substr(svg.rfind(" y=\"", at) + 4)) - 4);
+  return middles;
+}
+
+// The shifts of a ZEP data file as written: per residue, per column named in
+// its "# RES" line, whether the value is exactly 0.0.
+std::vector<std::map<std::string, bool>> zero_shifts(const std::string &text) {
+  std::istringstream in(text);
+  std::vector<std::string> columns;
+  std::vector<std::map<std::string, bool>> residues;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() > 2 && w[0] == "#" && w[1] == "RES") {
+      columns.assign(w.begin() + 2, w.end());
+    } else if (!columns.empty() && w.size() == columns.size() + 2) {
+      std::map<std::string, bool> zero;
+      for (std::size_t k = 0; k < columns.size(); k++) zero[columns[k]] = std::stod(w[k + 2]) == 0.0;
+      residues.push_back(zero);
+    }
+  }
+  return residues;
+}
+
+// Runs `program` with `args` and renders `svg` to `png`.
+Pixels render(const std::string &renderer, const std::string &svg, const std::string &png) {
+  RunOptions options;
+  options.program = renderer;
+  options.args = {svg, "-o", png};
+  RunResult drawn = run_zep(options);
+  EXPECT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_EQ(drawn.err, "") << "the renderer complained";
+  return decode_png(read_file(png));
 }
 
 bool has_letter(const results::Report &report, char letter) {
@@ -255,4 +302,124 @@ TEST(Rendered, ProbabilityBandThroughZepProbAndARealRenderer) {
     }
     EXPECT_GT(residues, 50);
   }
+}
+
+// With the data file, every bar whose shift the file lacks (0.0) is drawn
+// hollow, white inside an outline of its colour, and every other bar is
+// filled, as a person sees them in the real renderer: the samples and shared
+// entries with N and H columns and with columns missing, through the real zep.
+TEST(Rendered, UnassignedShiftsAreHollowAndOnlyThey) {
+  const std::string renderer = find_program("rsvg-convert");
+  ASSERT_FALSE(renderer.empty()) << "rsvg-convert not found: install the Debian package librsvg2-bin";
+  std::vector<std::string> files;
+  for (const char *sample : {"ci2_bmr4974", "src_sh3_bmr6197", "parvalbumin_bmr15517"})
+    files.push_back(std::string(ZEP_SOURCE_DIR "/lib/zep/SAMPLE/") + sample + ".txt");
+  // HA CA CB N H (no CO, 21 unassigned), and HA H (one track, no consensus).
+  for (const char *entry : {"bmr15111", "bmr1128"}) {
+    const std::string path = std::string(ZEP_SHARED_DATA "/extra/") + entry + "/shifts.txt";
+    if (file_exists(path))
+      files.push_back(path);
+    else
+      std::cerr << "no shared data file " << path << ": that case is left out\n";
+  }
+  int totalHollow = 0;
+  for (const std::string &file : files) {
+    SCOPED_TRACE(file);
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/s.txt", read_file(file));
+    RunOptions zep;
+    zep.args = {"-i", "s.txt", "-o", "s.report"};
+    zep.cwd = dir;
+    RunResult made = run_zep(zep);
+    ASSERT_EQ(made.status, 0) << made.err;
+    RunResult plot = run_plot({dir + "/s.report", "--data", dir + "/s.txt", "-o", dir + "/s.svg"});
+    ASSERT_EQ(plot.status, 0) << plot.err;
+    const std::string svg = read_file(dir + "/s.svg");
+    const Pixels px = render(renderer, dir + "/s.svg", dir + "/s.png");
+    ASSERT_EQ(px.width, svg_attribute(svg, "width"));
+
+    const results::Report report = results::read_report(read_file(dir + "/s.report"));
+    const std::vector<std::map<std::string, bool>> zero = zero_shifts(read_file(file));
+    ASSERT_EQ(zero.size(), report.residues.size());
+    const std::vector<plot::Row> layout = plot::lay_out(report);
+    int hollow = 0, expectedHollow = 0;
+    for (int c = 0; c < results::NUM_NUCLEI; c++) {
+      const std::string name = results::COLUMN_NAMES[c];
+      const std::vector<int> middles = track_middles(svg, name);
+      if (!report.shown[c]) {
+        EXPECT_TRUE(middles.empty()) << name << " is NA: no track";
+        continue;
+      }
+      ASSERT_EQ(middles.size(), layout.size()) << name;
+      for (std::size_t r = 0; r < layout.size(); r++) {
+        for (const plot::Item &it : layout[r].items) {
+          if (it.kind != plot::Item::RESIDUE) continue;
+          const results::Residue &residue = report.residues[static_cast<std::size_t>(it.residue)];
+          const results::Field &f = residue.fields[c];
+          SCOPED_TRACE(name + " of residue " + std::to_string(residue.number));
+          const bool unassigned = zero[static_cast<std::size_t>(it.residue)].at(name);
+          expectedHollow += unassigned;
+          // The middle of the bar, and its left edge, at the bar's half height.
+          const int x = 100 + it.x + it.width / 2, left = 100 + it.x + 1;
+          const int y = middles[r] + (f.index > 0 ? -7 : f.index < 0 ? 7 : 0);
+          const Colour c0 = colour_of(f.letter);
+          if (unassigned) {
+            EXPECT_TRUE(near(px, x, y, WHITE)) << "not hollow";
+            EXPECT_TRUE(near(px, left, y, c0)) << "no outline";
+            hollow += near(px, x, y, WHITE) && near(px, left, y, c0);
+          } else {
+            EXPECT_TRUE(near(px, x, y, c0)) << "not filled";
+          }
+        }
+      }
+    }
+    EXPECT_EQ(hollow, expectedHollow);
+    totalHollow += hollow;
+    EXPECT_NE(svg.find(">hollow: the shift is not in the data file"), std::string::npos) << "the legend says so";
+  }
+  EXPECT_GT(totalHollow, 30);
+}
+
+// Residues zep-prob has no prediction for (state '-') are empty cells in the
+// band, outlined and hatched in a grey paler than coil: no pixel of theirs
+// has a structure's colour. The others show their probabilities.
+TEST(Rendered, ResiduesWithoutPredictionAreNoDataInTheBand) {
+  const std::string renderer = find_program("rsvg-convert");
+  ASSERT_FALSE(renderer.empty()) << "rsvg-convert not found: install the Debian package librsvg2-bin";
+  const std::string dir = make_temp_dir(), table = PLOT_DATA + "/small_shifts.prob.tsv";
+  RunResult plot = run_plot({PLOT_DATA + "/small.report", "--prob", table, "-o", dir + "/s.svg"});
+  ASSERT_EQ(plot.status, 0) << plot.err;
+  const std::string svg = read_file(dir + "/s.svg");
+  const Pixels px = render(renderer, dir + "/s.svg", dir + "/s.png");
+  EXPECT_NE(svg.find(">no data: no shift at the residue or its neighbours</text>"), std::string::npos);
+
+  const results::Report report = results::read_report(read_file(PLOT_DATA + "/small.report"));
+  const std::vector<results::ProbRow> rows = results::read_prob_table(read_file(table));
+  const std::vector<int> middles = track_middles(svg, "Model");
+  ASSERT_EQ(middles.size(), 2u) << "the band's name and the legend's";
+  const int top = middles[0] - 12;
+  const std::vector<plot::Row> layout = plot::lay_out(report);
+  ASSERT_EQ(layout.size(), 1u);
+  int noData = 0;
+  for (const plot::Item &it : layout[0].items) {
+    if (it.kind != plot::Item::RESIDUE) continue;
+    const results::ProbRow &p = rows[static_cast<std::size_t>(it.residue)];
+    SCOPED_TRACE("residue " + std::to_string(p.number));
+    int structure = 0, pale = 0, white = 0;
+    for (int x = 100 + it.x + 1; x < 100 + it.x + it.width - 1; x++)
+      for (int y = top; y < top + 24; y++) {
+        structure += near(px, x, y, HELIX) || near(px, x, y, STRAND) || near(px, x, y, COIL);
+        pale += near(px, x, y, NO_DATA);
+        white += near(px, x, y, WHITE);
+      }
+    if (p.predicted) {
+      EXPECT_EQ(structure, 8 * 24);
+    } else {
+      noData++;
+      EXPECT_EQ(structure, 0);
+      EXPECT_GT(pale, 2 * 24) << "the outline's sides at least";
+      EXPECT_GT(white, 24) << "empty inside, but for the hatching";
+    }
+  }
+  EXPECT_EQ(noData, 3);
 }

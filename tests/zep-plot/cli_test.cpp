@@ -184,14 +184,15 @@ TEST(PlotProgram, ProbabilitiesErrors) {
     int status;
     std::string err;  // the whole of standard error
   };
-  const std::string usage = "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE]\n";
+  const std::string usage = "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE] [--data FILE]\n";
   const Case cases[] = {
       {"another program's TSV",
        {report, "--prob", dir + "/export.tsv"},
        1,
        "zep-plot: " + dir +
            "/export.tsv:1: not a zep-prob table: the first line is 'number\\tresidue\\tHA', not the header "
-           "'number residue p_helix p_strand p_coil state' (tabs between)\n"},
+           "'number residue p_helix p_strand p_coil state', alone or followed by 'shifts d_HA d_CA d_CO d_CB d_N "
+           "d_H' (tabs between)\n"},
       {"cut row",
        {report, "--prob", dir + "/cut_row.tsv"},
        1,
@@ -255,16 +256,144 @@ TEST(PlotProgram, ProbabilitiesErrors) {
   EXPECT_EQ(read_file(copy), table);
 }
 
+// zep-prob's newer table: residues without prediction drawn as no data,
+// and the data file's unassigned shifts (small.txt lacks glycine 10's CB)
+// drawn hollow. Without such a row the newer table draws the band exactly as
+// the older one did.
+TEST(PlotProgram, WholePictureOfWhatWasMeasured) {
+  const std::string report = PLOT_DATA + "/small.report", table = PLOT_DATA + "/small_shifts.prob.tsv";
+  RunResult r = run_plot({report, "--prob", table, "--data", PLOT_DATA + "/small.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string expected = PLOT_DATA + "/small_measured.svg";
+  if (getenv("ZEP_REGENERATE") != nullptr) write_file(expected, r.out);
+  EXPECT_TRUE(r.out == read_file(expected)) << "picture differs from " << expected;
+
+  // The older table with the newer columns added, every residue predicted.
+  const std::string dir = make_temp_dir();
+  std::string older = read_file(PLOT_DATA + "/small.prob.tsv"), newer;
+  for (std::size_t start = 0, end; (end = older.find('\n', start)) != std::string::npos; start = end + 1)
+    newer += older.substr(start, end - start) +
+             (start == 0 ? "\tshifts\td_HA\td_CA\td_CO\td_CB\td_N\td_H\n" : "\t3\t0.100\tNA\t-1.000\tNA\tNA\tNA\n");
+  write_file(dir + "/newer.tsv", newer);
+  RunResult same = run_plot({report, "--prob", dir + "/newer.tsv"});
+  ASSERT_EQ(same.status, 0) << same.err;
+  EXPECT_TRUE(same.out == read_file(PLOT_DATA + "/small_prob.svg")) << "the newer table changed the picture";
+}
+
+// The data file is read by zep's own reader and must be the report's: the
+// same residue numbers in the same order and the same nucleus columns.
+TEST(PlotProgram, DataFileErrors) {
+  const std::string dir = make_temp_dir();
+  const std::string report = PLOT_DATA + "/small.report", data = PLOT_DATA + "/small.txt";
+  const std::string text = read_file(data);
+  // small.txt without its CB column, and the report zep writes from it.
+  std::string noCB;
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = text.substr(start, end - start);
+    if (line.find("# RES") == 0 || (line.size() > 5 && line[4] >= '0' && line[4] <= '9'))
+      line = line.substr(0, line.rfind(' ', line.find_last_not_of(' ')));
+    noCB += line + "\n";
+  }
+  ASSERT_NE(noCB, text);
+  write_file(dir + "/no_cb.txt", noCB);
+  RunOptions zep;
+  zep.args = {"-i", "no_cb.txt", "-o", "no_cb.report"};
+  zep.cwd = dir;
+  RunResult made = run_zep(zep);
+  ASSERT_EQ(made.status, 0) << made.err;
+  ASSERT_NE(read_file(dir + "/no_cb.report").find("1     M       0 C      0 C      0 C      NA"), std::string::npos);
+  // Residue 13 (line 14) renumbered 11.
+  write_file(dir + "/renumbered.txt", replace_line(text, 14, "   11 K    4.361   56.280  175.940   33.200"));
+  write_file(dir + "/no_header.txt", "1 M 4.230 54.450 170.540 33.270\n");
+  const std::string usage = "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE] [--data FILE]\n";
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // the whole of standard error, or with "..." at its end a start
+  };
+  const Case cases[] = {
+      {"another protein's data",
+       {PLOT_DATA + "/ubiquitin_bmr17769.report", "--data", data},
+       1,
+       "zep-plot: " + data + ": 32 residues where the report has 76: not the data file of this report\n"},
+      {"a number differs",
+       {report, "--data", dir + "/renumbered.txt"},
+       1,
+       "zep-plot: " + dir + "/renumbered.txt: residue 11 where the report has 13: not the data file of this report\n"},
+      {"a column fewer",
+       {report, "--data", dir + "/no_cb.txt"},
+       1,
+       "zep-plot: " + dir + "/no_cb.txt: no CB column where the report shows CB: not the data file of this report\n"},
+      {"a column more",
+       {dir + "/no_cb.report", "--data", data},
+       1,
+       "zep-plot: " + data + ": CB shifts where the report's CB column is NA: not the data file of this report\n"},
+      {"not a data file: zep's own message",
+       {report, "--data", dir + "/no_header.txt"},
+       1,
+       "ERROR: in routine read_data...."},
+      {"missing data file",
+       {report, "--data", dir + "/none.txt"},
+       1,
+       "zep-plot: " + dir + "/none.txt: cannot read: No such file or directory\n"},
+      {"--data without a name", {report, "--data"}, 2, "zep-plot: option '--data' needs a value\n" + usage},
+      {"--data twice",
+       {report, "--data", data, "--data", data},
+       2,
+       "zep-plot: option '--data' is given twice\n" + usage},
+      {"report and data on standard input",
+       {"-", "--data", "-"},
+       2,
+       "zep-plot: the report and the data file cannot both be standard input\n" + usage},
+      {"probabilities and data on standard input",
+       {report, "--prob", "-", "--data", "-"},
+       2,
+       "zep-plot: the probabilities and the data file cannot both be standard input\n" + usage},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"-o", dir + "/out.svg"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = run_plot(args);
+    EXPECT_EQ(r.status, c.status);
+    if (c.err.size() > 3 && c.err.compare(c.err.size() - 3, 3, "...") == 0)
+      EXPECT_EQ(r.err.substr(0, c.err.size() - 3), c.err.substr(0, c.err.size() - 3)) << r.err;
+    else
+      EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(file_exists(dir + "/out.svg")) << "a refused data file leaves no picture";
+  }
+
+  // The data file from standard input, the report from its file.
+  RunOptions fromStdin;
+  fromStdin.program = ZEP_PLOT_BINARY;
+  fromStdin.args = {report, "--data=-"};
+  fromStdin.input = text;
+  RunResult piped = run_zep(fromStdin);
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, run_plot({report, "--data", data}).out);
+
+  // The data file is an input: never written over.
+  const std::string copy = dir + "/copy.txt";
+  write_file(copy, text);
+  RunResult self = run_plot({report, "--data", copy, "-o", copy});
+  EXPECT_EQ(self.status, 1);
+  EXPECT_EQ(self.err, "zep-plot: " + copy + ": is the data file itself; choose another output file\n");
+  EXPECT_EQ(read_file(copy), text);
+}
+
 // Memory refused by the system is told, not an abort: a report-sized file of
-// four million empty lines under an 8 MB address space limit.
+// four million empty lines under an 11 MB address space limit.
 TEST(PlotProgram, OutOfMemoryIsAMessageAndStatusOne) {
   if (!ZEP_MEMORY_MEASURABLE) GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
   std::string dir = make_temp_dir();
-  // 8 MB of address space holds the program but not the program and the
-  // 4 MB file it reads.
+  // 11 MB of address space holds the program (2 MB of it zep's reader's
+  // tables, for --data) but not the program and the 4 MB file it reads.
   write_file(dir + "/lines.report", std::string(4'000'000, '\n'));
-  const std::string cmd = "ulimit -v 8000; exec '" + std::string(ZEP_PLOT_BINARY) + "' '" + dir + "/lines.report' 2>'" +
-                          dir + "/err' >/dev/null";
+  const std::string cmd = "ulimit -v 11000; exec '" + std::string(ZEP_PLOT_BINARY) + "' '" + dir +
+                          "/lines.report' 2>'" + dir + "/err' >/dev/null";
   const int raw = std::system(("sh -c \"" + cmd + "\"").c_str());
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
   EXPECT_EQ(read_file(dir + "/err"), "zep-plot: " + dir + "/lines.report: out of memory\n");
