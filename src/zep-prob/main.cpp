@@ -13,7 +13,7 @@
 #include "io/message_text.h"
 #include "io/output_file.h"
 #include "model/model.h"
-#include "zep-prob/output.h"
+#include "model/prob_output.h"
 
 #ifndef ZEP_VERSION
 #define ZEP_VERSION "unknown"
