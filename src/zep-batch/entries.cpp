@@ -368,7 +368,10 @@ std::string folded(std::string_view name) {
 
 // `stem` with "_n" behind, cut so that the whole stays within kMaxNameBytes.
 std::string numbered(const std::string &stem, int n) {
-  const std::string suffix = "_" + std::to_string(n);
+  // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) about
+  // a literal joined to a temporary string.
+  std::string suffix = "_";
+  suffix += std::to_string(n);
   return stem.substr(0, kMaxNameBytes - suffix.size()) + suffix;
 }
 
