@@ -419,6 +419,8 @@ std::vector<std::string> entry_names(const std::vector<EntryRef> &entries) {
   // would be one folder.
   std::unordered_set<std::string> all_wanted;
   for (const std::string &name : wanted) all_wanted.insert(folded(name));
+  // The batch's own files: summary.tsv is taken from the start; its working
+  // folders (.zep-batch*) start with "." as no name does (visible()).
   std::unordered_set<std::string> taken = {"summary.tsv"};
   std::unordered_map<std::string, int> next_number;  // per name: the numbers below are known to be taken
   std::vector<std::string> names;
@@ -426,7 +428,7 @@ std::vector<std::string> entry_names(const std::vector<EntryRef> &entries) {
   for (const std::string &name : wanted) {
     std::string chosen = name;
     const std::string key = folded(name);
-    if (taken.count(key) || key.starts_with(".zep-batch")) {
+    if (taken.count(key)) {
       int &n = next_number.try_emplace(key, 2).first->second;
       for (;; ++n) {
         chosen = numbered(name, n);
