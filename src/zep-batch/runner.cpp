@@ -197,7 +197,11 @@ class Run {
         stopping = true;
         kill_at = now() + kGraceSeconds;
         for (const Child &c : running_) {
-          if (!c.timed_out) kill(-c.pid, SIGTERM);
+          if (c.timed_out) continue;
+          kill(-c.pid, SIGTERM);
+          // A stopped job (SIGTSTP, or SIGTTIN from reading the terminal
+          // outside the foreground group) could not act on it otherwise.
+          kill(-c.pid, SIGCONT);
         }
       }
       if (stopping && !killed && now() >= kill_at) {

@@ -53,7 +53,12 @@ struct RunOptions {
 // others start in the children at their default disposition.
 //
 // Children are reaped one by one by process ID: the caller's other children
-// are left alone. One run at a time per process (the signal flag is global).
+// are left alone. One run at a time per process (the signal flag is global),
+// and a process of one thread: the job runs in a child made by fork() alone.
+//
+// A child is not in the terminal's foreground group: a job that may read the
+// terminal must be given another standard input, or it stops (SIGTTIN) until
+// its time limit.
 // Throws std::system_error when no child can be started at all.
 std::vector<Outcome> run_jobs(std::size_t count, const std::function<int(std::size_t)> &job, const RunOptions &options,
                               bool &interrupted);

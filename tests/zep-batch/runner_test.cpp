@@ -489,16 +489,17 @@ TEST(Runner, StopSignalStopsTheBatchWithinASecond) {
     Shared<Concurrency> seen;
     pid_t sender = signal_later(signo, 0.2, times->sent_at);
     RunOptions options;
-    options.jobs = 2;
+    options.jobs = 3;
     options.timeout_seconds = 30;
     std::vector<std::size_t> ended;
     options.on_done = [&](std::size_t i, const Outcome &) { ended.push_back(i); };
     bool interrupted = false;
     auto outcomes = run(
-        4,
+        5,
         [&](std::size_t i) {
           seen->starts++;
           if (i == 1) signal(SIGTERM, SIG_IGN);  // needs SIGKILL
+          if (i == 2) raise(SIGSTOP);            // must be woken to see SIGTERM
           sleep_for(100);
           return 0;
         },
@@ -506,14 +507,15 @@ TEST(Runner, StopSignalStopsTheBatchWithinASecond) {
     double returned_at = seconds_now();
 
     EXPECT_TRUE(interrupted);
-    ASSERT_EQ(outcomes.size(), 4u);
+    ASSERT_EQ(outcomes.size(), 5u);
     EXPECT_EQ(describe(outcomes[0]), "Signalled " + std::to_string(SIGTERM));
     EXPECT_EQ(describe(outcomes[1]), "Signalled " + std::to_string(SIGKILL));
-    EXPECT_EQ(describe(outcomes[2]), "NotStarted 0");
+    EXPECT_EQ(describe(outcomes[2]), "Signalled " + std::to_string(SIGTERM));
     EXPECT_EQ(describe(outcomes[3]), "NotStarted 0");
-    EXPECT_EQ(seen->starts, 2);
+    EXPECT_EQ(describe(outcomes[4]), "NotStarted 0");
+    EXPECT_EQ(seen->starts, 3);
     std::sort(ended.begin(), ended.end());
-    EXPECT_EQ(ended, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(ended, (std::vector<std::size_t>{0, 1, 2}));
     // The stubborn one had its grace period, and no more.
     double after_signal = returned_at - times->sent_at;
     EXPECT_GE(after_signal, 0.45);
