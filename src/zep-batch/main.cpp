@@ -97,14 +97,14 @@ bool whole_number(const std::string &text, long low, long high, long &value) {
 // escapes) become spaces, runs of blanks one, and what is not UTF-8 is
 // shown escaped.
 std::string cell(const std::string &text) {
-  std::string shown = io::shown(text), out;
-  for (char c : shown) {
+  std::string out;
+  for (char c : text) {
     const bool blank = static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == ' ';
     if (blank && (out.empty() || out.back() == ' ')) continue;
     out += blank ? ' ' : c;
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  return io::shown(out);
 }
 
 std::string read_text(const std::string &path) {
@@ -278,7 +278,11 @@ int main(int argc, char **argv) {
     for (const std::string &s : batch::kSteps) {
       const std::string out = read_text(batch::work_file(settings, i, s + ".out"));
       const std::string err = read_text(batch::work_file(settings, i, s + ".err"));
-      log += s == "zep" ? err + without_banner(out) : out + err;
+      // zep's console text (banner, confirmation) is no message unless it failed.
+      if (s == "zep")
+        log += err + (!outcome.ok() && s == step ? without_banner(out) : std::string());
+      else
+        log += out + err;
       if (s == step) message = err.empty() ? without_banner(out) : err;
     }
     const std::string folder = settings.outdir + "/" + jobsList[i].name;
