@@ -141,6 +141,12 @@ std::string absolute(const std::string &path) {
   return std::string(here) + "/" + path;
 }
 
+// A folder that exists, by its real name (no "." or ".." in messages).
+std::string real_folder(const std::string &path) {
+  char real[PATH_MAX];
+  return realpath(path.c_str(), real) != nullptr ? std::string(real) : absolute(path);
+}
+
 // The assemblies (chains) of an entry that have protein backbone shifts,
 // for --all-chains; an entry that cannot be read gives none here and fails
 // as a whole entry later.
@@ -222,7 +228,7 @@ int main(int argc, char **argv) {
     say(outdir + ": cannot make the folder: " + std::strerror(errno));
     return 1;
   }
-  settings.outdir = absolute(outdir);
+  settings.outdir = real_folder(outdir);
   std::string work = settings.outdir + "/.zep-batch.XXXXXX";
   if (mkdtemp(work.data()) == nullptr) {
     say(outdir + ": cannot make a work folder there: " + std::strerror(errno));
@@ -285,13 +291,23 @@ int main(int argc, char **argv) {
         log += out + err;
       if (s == step) message = err.empty() ? without_banner(out) : err;
     }
+    // The log beside the entry's files, once the folder is there; a log
+    // that cannot be written fails the entry like any other output.
     const std::string folder = settings.outdir + "/" + jobsList[i].name;
+    const std::string logPath = folder + "/" + jobsList[i].name + ".log";
+    std::string logProblem;
     struct stat st{};
-    if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-        io::refusal(folder + "/" + jobsList[i].name + ".log").empty())
-      io::write_whole_file(folder + "/" + jobsList[i].name + ".log", log);
+    if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      if (const std::string refused = io::refusal(logPath); !refused.empty())
+        logProblem = "zep-batch: " + logPath + ": " + refused;
+      else if (!io::write_whole_file(logPath, log))
+        logProblem = "zep-batch: " + logPath + ": cannot write: " + std::strerror(errno);
+    }
     if (outcome.ok()) {
-      row_of(i, read_text(batch::work_file(settings, i, "row")), "ok");
+      if (logProblem.empty())
+        row_of(i, read_text(batch::work_file(settings, i, "row")), "ok");
+      else
+        row_of(i, noNumbers, logProblem);
       return;
     }
     std::string status;
