@@ -228,6 +228,9 @@ class Run {
     flush_streams();
     sigset_t mask_before;
     signals_.block(mask_before);
+    // Timed from before the fork: the child may run a while before the
+    // parent is scheduled again.
+    double t = now();
     pid_t pid = fork();
     if (pid == 0) run_child(index, mask_before);
     int error = errno;
@@ -239,7 +242,6 @@ class Run {
     // Also here, not only in the child: the group must exist before the
     // parent's first kill(-pid, ...), whichever of the two runs first.
     setpgid(pid, pid);
-    double t = now();
     double limit = options_.timeout_seconds;
     double deadline = (limit > 0 && std::isfinite(limit)) ? t + limit : std::numeric_limits<double>::infinity();
     running_.push_back(Child{index, pid, t, deadline});
