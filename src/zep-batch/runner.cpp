@@ -212,8 +212,8 @@ class Run {
       kill_overdue();
       while (!stopping && g_signal == 0 && next < count_ && running_.size() < jobs_ && start(next)) next++;
       if (running_.empty() && (stopping || next == count_)) break;
-      timespec pause{0, kPollNanoseconds};
-      nanosleep(&pause, nullptr);
+      timespec nap{0, kPollNanoseconds};
+      nanosleep(&nap, nullptr);
     }
     progress_.finish();
     return std::move(outcomes_);
@@ -221,7 +221,7 @@ class Run {
 
  private:
   // Starts job `index`; false when fork() failed with others still running
-  // (it is tried again when one has ended).
+  // (it is tried again on the next round, when one may have ended).
   bool start(std::size_t index) {
     // What the parent has buffered would otherwise be written again by the
     // child's flush.
