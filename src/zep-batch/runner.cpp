@@ -212,8 +212,8 @@ class Run {
       kill_overdue();
       while (!stopping && g_signal == 0 && next < count_ && running_.size() < jobs_ && start(next)) next++;
       if (running_.empty() && (stopping || next == count_)) break;
-      timespec pause{0, kPollNanoseconds};
-      nanosleep(&pause, nullptr);
+      timespec nap{0, kPollNanoseconds};
+      nanosleep(&nap, nullptr);
     }
     progress_.finish();
     return std::move(outcomes_);
@@ -221,13 +221,16 @@ class Run {
 
  private:
   // Starts job `index`; false when fork() failed with others still running
-  // (it is tried again when one has ended).
+  // (it is tried again on the next round, when one may have ended).
   bool start(std::size_t index) {
     // What the parent has buffered would otherwise be written again by the
     // child's flush.
     flush_streams();
     sigset_t mask_before;
     signals_.block(mask_before);
+    // Timed from before the fork: the child may run a while before the
+    // parent is scheduled again.
+    double t = now();
     pid_t pid = fork();
     if (pid == 0) run_child(index, mask_before);
     int error = errno;
@@ -239,7 +242,6 @@ class Run {
     // Also here, not only in the child: the group must exist before the
     // parent's first kill(-pid, ...), whichever of the two runs first.
     setpgid(pid, pid);
-    double t = now();
     double limit = options_.timeout_seconds;
     double deadline = (limit > 0 && std::isfinite(limit)) ? t + limit : std::numeric_limits<double>::infinity();
     running_.push_back(Child{index, pid, t, deadline});

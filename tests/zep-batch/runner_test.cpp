@@ -15,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -291,7 +292,7 @@ TEST(Runner, TellsApartEachWayAJobEnds) {
       {"negative", [] { return -1; }, "Exited 255"},
       {"exception", []() -> int { throw std::runtime_error("boom"); }, "Exited 70"},
       {"abort", []() -> int { std::abort(); }, "Signalled " + std::to_string(SIGABRT)},
-      // The sanitizers catch SIGSEGV to report it; a crash without them.
+      // Raised at its default: the sanitizers would catch it and exit.
       {"segfault",
        []() -> int {
          signal(SIGSEGV, SIG_DFL);
