@@ -11,8 +11,9 @@ namespace batch {
 
 enum class Kind { Star, Talos, Zep, Unknown };
 
-// At most this much of a file is read to tell its kind.
-constexpr std::size_t kSniffBytes = 1 << 20;
+// At most this much of a file is read to tell its kind: every real file
+// tells it within a few lines, and an entry pays for the reading.
+constexpr std::size_t kSniffBytes = 64 << 10;
 
 // What an entry holds, told by content (the first kSniffBytes of it):
 //  - an NMR-STAR entry or NEF file begins as STAR does (after comments): a

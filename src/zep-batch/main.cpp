@@ -113,14 +113,6 @@ std::string read_text(const std::string &path) {
   return text;
 }
 
-// zep's banner is not a message.
-std::string without_banner(const std::string &text) {
-  const std::size_t version = text.find("(VERSION ");
-  if (version == std::string::npos) return text;
-  const std::size_t end = text.find('\n', version);
-  return end == std::string::npos ? "" : text.substr(end + 1);
-}
-
 bool make_folders(const std::string &path) {
   std::string so_far;
   std::size_t at = 0;
@@ -130,7 +122,7 @@ bool make_folders(const std::string &path) {
     if (so_far.empty() || mkdir(so_far.c_str(), 0777) == 0 || errno == EEXIST) continue;
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -186,12 +178,21 @@ int main(int argc, char **argv) {
     return cli::usage_error(kProgram, "-j takes a whole number of entries at a time from 1 to " +
                                           std::to_string(4 * processors) + ", not '" + args.value("--jobs") + "'");
   if (args.given("--timeout") && !whole_number(args.value("--timeout"), 1, 7 * 24 * 3600, timeout))
-    return cli::usage_error(kProgram, "--timeout takes a whole number of seconds from 1 to 604800, not '" +
-                                          args.value("--timeout") + "'");
+    return cli::usage_error(
+        kProgram, "--timeout takes a whole number of seconds from 1 to 604800, not '" + args.value("--timeout") + "'");
   if (args.given("--entity") && args.given("--assembly"))
     return cli::usage_error(kProgram, "--entity and --assembly choose the same thing: give one");
   if (args.given("--all-chains") && (args.given("--entity") || args.given("--assembly")))
     return cli::usage_error(kProgram, "--all-chains takes every chain: give no --entity or --assembly");
+
+  // zep runs in each entry's folder: its library is named by an absolute
+  // path, ./lib when VELDMARK_LIB is unset (as zep itself would take it).
+  {
+    const char *lib = std::getenv("VELDMARK_LIB");
+    const std::string dir = lib != nullptr ? lib : "lib";
+    struct stat st{};
+    if (lib != nullptr || stat("lib/zep", &st) == 0) setenv("VELDMARK_LIB", real_folder(dir).c_str(), 1);
+  }
 
   batch::Settings settings;
   settings.choice.list = args.value("--list");
@@ -278,38 +279,19 @@ int main(int argc, char **argv) {
   options.progress = isatty(STDERR_FILENO) != 0;
   options.on_done = [&](std::size_t k, const batch::Outcome &outcome) {
     const std::size_t i = running[k];
-    const std::string step = read_text(batch::work_file(settings, i, "step"));
-    std::string log;
-    std::string message;
-    for (const std::string &s : batch::kSteps) {
-      const std::string out = read_text(batch::work_file(settings, i, s + ".out"));
-      const std::string err = read_text(batch::work_file(settings, i, s + ".err"));
-      // zep's console text (banner, confirmation) is no message unless it failed.
-      if (s == "zep")
-        log += err + (!outcome.ok() && s == step ? without_banner(out) : std::string());
-      else
-        log += out + err;
-      if (s == step) message = err.empty() ? without_banner(out) : err;
-    }
-    // The log beside the entry's files, once the folder is there; a log
-    // that cannot be written fails the entry like any other output.
-    const std::string folder = settings.outdir + "/" + jobsList[i].name;
-    const std::string logPath = folder + "/" + jobsList[i].name + ".log";
-    std::string logProblem;
-    struct stat st{};
-    if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      if (const std::string refused = io::refusal(logPath); !refused.empty())
-        logProblem = "zep-batch: " + logPath + ": " + refused;
-      else if (!io::write_whole_file(logPath, log))
-        logProblem = "zep-batch: " + logPath + ": cannot write: " + std::strerror(errno);
-    }
-    if (outcome.ok()) {
-      if (logProblem.empty())
-        row_of(i, read_text(batch::work_file(settings, i, "row")), "ok");
-      else
-        row_of(i, noNumbers, logProblem);
+    if (outcome.ok()) {  // the entry wrote its log itself
+      row_of(i, read_text(batch::work_file(settings, i, "row")), "ok");
       return;
     }
+    // A failed entry's log, once its folder is there and where no entry is.
+    const std::string step = read_text(batch::work_file(settings, i, "step"));
+    std::string message;
+    const std::string log = batch::entry_log(settings, i, step, &message);
+    const std::string folder = settings.outdir + "/" + jobsList[i].name;
+    const std::string logPath = folder + "/" + jobsList[i].name + ".log";
+    struct stat st {};
+    if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && io::refusal(logPath).empty())
+      io::write_whole_file(logPath, log);
     std::string status;
     if (outcome.kind == batch::Outcome::TimedOut)
       status = "zep-batch: stopped after " + std::to_string(timeout) + " s in step " + step +
@@ -335,8 +317,7 @@ int main(int argc, char **argv) {
     for (std::size_t i = 0; i < jobsList.size(); i++) {
       for (const std::string &s : batch::kSteps)
         for (const char *what : {".out", ".err"}) unlink(batch::work_file(settings, i, s + what).c_str());
-      for (const char *what : {"step", "row", "summary.out", "summary.err"})
-        unlink(batch::work_file(settings, i, what).c_str());
+      for (const char *what : {"step", "row"}) unlink(batch::work_file(settings, i, what).c_str());
     }
     rmdir(workPath.c_str());
   };

@@ -29,7 +29,7 @@
 
 namespace batch {
 
-const std::vector<std::string> kSteps = {"convert", "zep", "prob", "plot", "export"};
+const std::vector<std::string> kSteps = {"convert", "zep", "prob", "plot", "export", "summary"};
 
 std::string work_file(const Settings &settings, std::size_t index, const std::string &what) {
   std::string path = settings.work;
@@ -42,6 +42,21 @@ std::string work_file(const Settings &settings, std::size_t index, const std::st
 
 namespace {
 
+// A file of the work folder, or "" (at most 1 MiB: messages).
+std::string read_work_file(const std::string &path) {
+  std::string text;
+  if (!io::read_whole_file(path, text, 1 << 20)) return "";
+  return text;
+}
+
+// zep's banner is not a message.
+std::string without_banner(const std::string &text) {
+  const std::size_t version = text.find("(VERSION ");
+  if (version == std::string::npos) return text;
+  const std::size_t end = text.find('\n', version);
+  return end == std::string::npos ? "" : text.substr(end + 1);
+}
+
 // zep's reader reads at most this much of a data file.
 constexpr std::size_t kMaxDataBytes = std::size_t{16} << 20;
 
@@ -49,12 +64,22 @@ void say(const char *program, const std::string &message) {
   std::fprintf(stderr, "%s: %s\n", program, io::shown(message).c_str());
 }
 
+// A file of the work folder: the batch's own bookkeeping, read by the
+// parent once this process has ended, so it needs none of the whole-file
+// rule's care (nor its wait for the disc).
+bool write_work_file(const std::string &path, const std::string &text) {
+  std::FILE *out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fclose(out) == 0 && written;
+}
+
 // From here on, what this process writes to its standard output and error
 // goes to the step's two files, and the work folder names the step.
 bool begin_step(const Settings &settings, std::size_t index, const std::string &step) {
   std::fflush(stdout);
   std::fflush(stderr);
-  if (!io::write_whole_file(work_file(settings, index, "step"), step)) return false;
+  if (!write_work_file(work_file(settings, index, "step"), step)) return false;
   for (const auto &[fd, what] : {std::pair{STDOUT_FILENO, ".out"}, std::pair{STDERR_FILENO, ".err"}}) {
     const int file = open(work_file(settings, index, step + what).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (file < 0 || dup2(file, fd) < 0) return false;
@@ -162,8 +187,8 @@ bool run_zep(const Settings &settings, const Job &job) {
     if (null < 0 || dup2(null, STDIN_FILENO) < 0 || chdir((settings.outdir + "/" + job.name).c_str()) != 0) _exit(1);
     setenv("TERM", "dumb", 1);
     const std::string data = job.name + ".txt", report = job.name + ".report";
-    char *argv[] = {const_cast<char *>("zep"), const_cast<char *>("-i"), const_cast<char *>(data.c_str()),
-                    const_cast<char *>("-o"), const_cast<char *>(report.c_str()), nullptr};
+    char *argv[] = {const_cast<char *>("zep"), const_cast<char *>("-i"),           const_cast<char *>(data.c_str()),
+                    const_cast<char *>("-o"),  const_cast<char *>(report.c_str()), nullptr};
     const int status = zep_run(5, argv);
     std::fflush(nullptr);
     _exit(status);
@@ -172,8 +197,8 @@ bool run_zep(const Settings &settings, const Job &job) {
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return false;
   if (WIFSIGNALED(status)) {
-    say("zep", std::string("ended by signal ") + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
-                   ")");
+    say("zep",
+        std::string("ended by signal ") + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")");
     return false;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -206,7 +231,8 @@ std::string summary_numbers(const results::Report &report, const model::Protein 
   for (std::size_t i = 0; i < n; i++) {
     bool on = false;
     if (i < protein.residues.size())
-      for (int j = 0; j < model::NUM_NUCLEI; j++) on = on || (protein.present[j] && model::shift_counts(protein.residues[i], j));
+      for (int j = 0; j < model::NUM_NUCLEI; j++)
+        on = on || (protein.present[j] && model::shift_counts(protein.residues[i], j));
     const results::Field &c = report.residues[i].fields[results::CONSENSUS];
     const char letter = c.shown ? c.letter : 0;
     if (c.shown) {
@@ -225,10 +251,18 @@ std::string summary_numbers(const results::Report &report, const model::Protein 
     std::snprintf(text, sizeof text, "%.1f", 100.0 * count / measured);
     return std::string(text);
   };
-  std::string row = std::to_string(n) + "\t" + std::to_string(measured);
-  for (int s = 0; s < 3; s++) row += "\t" + (shown && measured ? percent(consensus[s]) : std::string());
-  row += shown ? "\t" + std::to_string(runs[0]) + "\t" + std::to_string(runs[1]) : std::string("\t\t");
-  for (int s = 0; s < 3; s++) row += "\t" + (states != nullptr && measured ? percent(letters[s]) : std::string());
+  // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict)
+  // about a literal joined to a temporary string.
+  std::string row = std::to_string(n);
+  auto cell = [&row](const std::string &text) {
+    row += '\t';
+    row += text;
+  };
+  cell(std::to_string(measured));
+  for (int s = 0; s < 3; s++) cell(shown && measured ? percent(consensus[s]) : std::string());
+  cell(shown ? std::to_string(runs[0]) : std::string());
+  cell(shown ? std::to_string(runs[1]) : std::string());
+  for (int s = 0; s < 3; s++) cell(states != nullptr && measured ? percent(letters[s]) : std::string());
   return row;
 }
 
@@ -258,7 +292,8 @@ int run_steps(const Settings &settings, const Job &job, std::size_t index) {
     std::FILE *out = io::open_output(probPath.c_str());
     if (out == nullptr) {
       const std::string refused = io::refusal(probPath);
-      say("zep-prob", probPath + ": " + (refused.empty() ? std::string("cannot write: ") + std::strerror(errno) : refused));
+      say("zep-prob",
+          probPath + ": " + (refused.empty() ? std::string("cannot write: ") + std::strerror(errno) : refused));
       return 1;
     }
     write_tsv(out, result, *settings.model);
@@ -298,15 +333,46 @@ int run_steps(const Settings &settings, const Job &job, std::size_t index) {
   if (!begin_step(settings, index, "export")) return 1;
   if (!write_output("zep-export", folder + job.name + ".tsv", zep_export::to_tsv(report))) return 1;
 
+  // The log, and every file of the entry on the disc before its row
+  // vouches for them.
   if (!begin_step(settings, index, "summary")) return 1;
+  const std::string logPath = folder + job.name + ".log";
+  if (!write_output("zep-batch", logPath, entry_log(settings, index, ""))) return 1;
+  std::vector<std::string> files = {dataPath, reportPath, folder + job.name + ".svg", folder + job.name + ".tsv",
+                                    logPath};
+  if (settings.prob) files.push_back(probPath);
+  if (!io::sync_files(files)) {
+    say("zep-batch", folder + ": cannot write: " + std::strerror(errno));
+    return 1;
+  }
   const std::string row = summary_numbers(report, protein, settings.prob ? &result.states : nullptr);
-  if (!write_output("zep-batch", work_file(settings, index, "row"), row)) return 1;
+  if (!write_work_file(work_file(settings, index, "row"), row)) {
+    say("zep-batch", work_file(settings, index, "row") + ": cannot write: " + std::strerror(errno));
+    return 1;
+  }
   return 0;
 }
 
 }  // namespace
 
+std::string entry_log(const Settings &settings, std::size_t index, const std::string &failedStep,
+                      std::string *message) {
+  std::string log;
+  for (const std::string &step : kSteps) {
+    const std::string out = read_work_file(work_file(settings, index, step + ".out"));
+    const std::string err = read_work_file(work_file(settings, index, step + ".err"));
+    // zep's console text (banner, confirmation) is no message unless it failed.
+    if (step == "zep")
+      log += err + (step == failedStep ? without_banner(out) : std::string());
+    else
+      log += out + err;
+    if (step == failedStep && message != nullptr) *message = err.empty() ? without_banner(out) : err;
+  }
+  return log;
+}
+
 int run_entry(const Settings &settings, const Job &job, std::size_t index) {
+  io::sync_later();
   try {
     return run_steps(settings, job, index);
   } catch (const std::bad_alloc &) {

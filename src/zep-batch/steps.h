@@ -18,9 +18,9 @@ struct Settings {
   std::string work;    // DIR/.zep-batch.XXXXXX: the steps' messages and the summary rows
   formats::Choice choice;
   bool reref = false;
-  bool prob = true;          // run the model (--no-prob: not)
+  bool prob = true;  // run the model (--no-prob: not)
   const model::Model *model = nullptr;
-  std::string modelPath;     // for messages
+  std::string modelPath;  // for messages
 };
 
 struct Job {
@@ -37,6 +37,12 @@ extern const std::vector<std::string> kSteps;
 // Runs the entry; the child's exit status: 0 when every step succeeded and
 // the summary row is in the work folder. Called in the child only.
 int run_entry(const Settings &settings, const Job &job, std::size_t index);
+
+// NAME.log: what the steps said, in their order (zep's banner and
+// confirmation only when zep failed); and the message of the step that
+// failed, `failedStep` ("" when none did).
+std::string entry_log(const Settings &settings, std::size_t index, const std::string &failedStep,
+                      std::string *message = nullptr);
 
 // The work folder's file of entry `index`: "step" (the step running or
 // last run), "row" (the summary numbers), or a step's captured text
