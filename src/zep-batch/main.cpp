@@ -190,7 +190,7 @@ int main(int argc, char **argv) {
   {
     const char *lib = std::getenv("VELDMARK_LIB");
     const std::string dir = lib != nullptr ? lib : "lib";
-    struct stat st{};
+    struct stat st {};
     if (lib != nullptr || stat("lib/zep", &st) == 0) setenv("VELDMARK_LIB", real_folder(dir).c_str(), 1);
   }
 
