@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Wall time of zep-batch on the shared proteins (every proteins/*/entry.str:
-# star2zep, zep, zep-prob, zep-plot and zep-export per entry) with -j 1 and -j 2, best
-# of RUNS runs each: seconds for all and milliseconds per entry.
+# every step per entry: conversion, zep, the model, the picture, the export)
+# with -j 1 and -j 2, best of RUNS runs each, beside the time of a shell loop
+# that runs only star2zep and zep, two processes per entry, one entry after
+# the other: seconds for all and milliseconds per entry.
 # Usage: bench/batch_timing.sh [runs]   (builds the programs in build-bench, Release)
 # The proteins: ../shared/data beside the checkout, or $ZEP_SHARED_DATA.
 set -euo pipefail
@@ -13,13 +15,26 @@ runs=${1:-3}
 entries=("$data"/proteins/*/entry.str)
 [ -f "${entries[0]}" ] || { echo "no proteins at $data/proteins" >&2; exit 1; }
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target zep star2zep tab2zep zep-plot zep-export zep-prob >/dev/null
+cmake --build "$build" -j2 --target zep star2zep zep-batch >/dev/null
 
-# zep-batch runs the programs beside it in build-bench/bin.
-unset ZEP STAR2ZEP TAB2ZEP ZEP_PLOT ZEP_EXPORT ZEP_PROB
-export VELDMARK_LIB=$root/lib
+export VELDMARK_LIB=$root/lib TERM=dumb
+unset ZEP_MODEL
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+best=
+for _ in $(seq "$runs"); do
+  start=$(date +%s%N)
+  for entry in "${entries[@]}"; do
+    "$build/bin/star2zep" "$entry" -o "$work/entry.txt" 2>/dev/null &&
+      "$build/bin/zep" -i "$work/entry.txt" -o "$work/entry.report" </dev/null >/dev/null 2>&1 || true
+  done
+  end=$(date +%s%N)
+  ms=$(( (end - start) / 1000000 ))
+  if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+done
+printf -- 'star2zep and zep alone, one entry after the other: %d entries in %d.%03d s, %d ms per entry (best of %d)\n' \
+  "${#entries[@]}" $((best / 1000)) $((best % 1000)) $((best / ${#entries[@]})) "$runs"
 
 for jobs in 1 2; do
   best=

@@ -1,6 +1,6 @@
 # `cmake --install BUILD --prefix PREFIX` puts
-#   PREFIX/bin/                       zep, star2zep, tab2zep, zep-plot, zep-export (zep_add_program),
-#                                     zep-batch (a script, below)
+#   PREFIX/bin/                       zep, star2zep, tab2zep, zep-plot, zep-export, zep-batch,
+#                                     zep-prob (zep_add_program)
 #   PREFIX/share/man/man1/            their manual pages (zep_add_program)
 #   PREFIX/share/zep/lib/zep/         the tables, README.md and SAMPLE/
 #   PREFIX/share/zep/lib/literature/  the uncalibrated literature tables
@@ -21,8 +21,3 @@ install(DIRECTORY ${ZEP_ROOT}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zep
 install(FILES ${ZEP_ROOT}/README.md ${ZEP_ROOT}/LICENSE ${ZEP_ROOT}/CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${ZEP_ROOT}/doc/ DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md")
 
-# zep-batch is a script that the build fills in (src/zep-batch).
-if(EXISTS ${PROJECT_BINARY_DIR}/bin/zep-batch)
-  install(PROGRAMS ${PROJECT_BINARY_DIR}/bin/zep-batch DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${ZEP_ROOT}/doc/zep-batch.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()

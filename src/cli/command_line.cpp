@@ -61,9 +61,10 @@ int parse(const Program &program, const std::vector<std::string> &arguments, Arg
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string &a = arguments[i];
     if (only_names || a.size() < 2 || a[0] != '-') {
-      if (have_input)
+      if (have_input && !program.many_inputs)
         return usage_error(program, "more than one " + program.input + " given ('" + args.input + "', '" + a + "')");
-      args.input = a;
+      if (!have_input) args.input = a;
+      args.inputs.push_back(a);
       have_input = true;
       continue;
     }

@@ -30,10 +30,12 @@ struct Program {
   std::string help;     // the whole --help text; its first line is the usage line
   std::string input;    // the file name's kind, for messages: "no report file given"
   std::vector<Option> options;
+  bool many_inputs = false;  // takes one file name or more (zep-batch's entries)
 };
 
 struct Arguments {
   std::string input;                          // the file name; "-" is standard input
+  std::vector<std::string> inputs;            // every file name, in order (many_inputs)
   std::map<std::string, std::string> values;  // by long name; a flag given maps to ""
 
   bool given(const std::string &name) const { return values.count(name) != 0; }

@@ -1,20 +1,4 @@
-// ZEP: secondary structure from backbone chemical shifts. One run of the
-// fixed phase sequence; the phases share the process-wide run state.
+// ZEP: secondary structure from backbone chemical shifts.
 #include "driver/main.h"
 
-int main(int argc, char *argv[]) {
-  if (int status = print_usage_or_version(argc, argv); status >= 0) return status;
-  init();
-  read_report_option(argc, argv);
-  print_header();
-  get_user_input(argc, argv);
-  read_data();
-  check_numbering();
-  read_shifts_tables();
-  calc_shift_index();
-  predict_struct();
-  get_consensus();
-  group_struct();
-  output_struc();
-  return 0;
-}
+int main(int argc, char *argv[]) { return zep_run(argc, argv); }

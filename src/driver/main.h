@@ -20,6 +20,11 @@ constexpr double ZEP_VERSION = 2.1;
 // the run goes on.
 int print_usage_or_version(int argc, char *argv[]);
 
+// A whole run as zep's command line gives it (the phases below in their
+// order); the status to end with. Errors end the process through the
+// error routine, as in zep itself.
+int zep_run(int argc, char *argv[]);
+
 void init();
 // Before the banner: with "-o -" the console text goes to standard error.
 void read_report_option(int argc, char *argv[]);

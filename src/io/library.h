@@ -11,6 +11,15 @@ namespace io {
 // $VELDMARK_LIB/zep, or ./lib/zep.
 std::string library_dir();
 
+// The model file: `option` (--model) when given, else $ZEP_MODEL when set,
+// else zep.model beside the tables (library_dir()) when it is there, else
+// the one installed with the programs (PREFIX/share/zep/lib/zep/zep.model,
+// PREFIX being the folder above the running program's), else
+// ./lib/zep/zep.model (a checkout, from its top), else the one beside the
+// tables, for the message that it is missing. So a library of
+// other tables (VELDMARK_LIB naming the literature tables) keeps the model.
+std::string model_path(const std::string &option);
+
 // Protects (see output_file.h) the reference tables and the model of the
 // library directory, as "a reference table" and "the model file".
 void protect_library();

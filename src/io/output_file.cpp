@@ -19,6 +19,9 @@
 namespace io {
 namespace {
 
+// Set by sync_later(): outputs are not synced one by one.
+bool sync_deferred = false;
+
 enum class Mode { kTemporary, kDirect, kMemory };
 
 struct Pending {
@@ -175,7 +178,7 @@ int close_memory(std::FILE *stream, Pending *slot, int error) {
     } else {
       if (std::fwrite(slot->buffer, 1, slot->size, out) != slot->size) error = errno != 0 ? errno : EIO;
       if (std::fflush(out) != 0 && error == 0) error = errno;
-      if (error == 0 && fsync(fileno(out)) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+      if (error == 0 && !sync_deferred && fsync(fileno(out)) != 0 && errno != EINVAL && errno != EROFS) error = errno;
       if (std::fclose(out) != 0 && error == 0) error = errno;
     }
   }
@@ -247,7 +250,7 @@ bool close_output(std::FILE *stream) {
   }
   const bool renamed = slot != nullptr && slot->mode == Mode::kTemporary;
   if (std::fflush(stream) != 0 && error == 0) error = errno;
-  if (renamed && error == 0 && fsync(fileno(stream)) != 0) error = errno;
+  if (renamed && error == 0 && !sync_deferred && fsync(fileno(stream)) != 0) error = errno;
   if (std::fclose(stream) != 0 && error == 0) error = errno;
   if (renamed) {
     if (error == 0 && std::rename(slot->temp, slot->target) != 0) error = errno;
@@ -306,6 +309,44 @@ std::string protected_as(const std::string &path) {
 std::string refusal(const std::string &path) {
   const std::string what = protected_as(path);
   return what.empty() ? "" : "is " + what + "; choose another output file";
+}
+
+void sync_later() { sync_deferred = true; }
+
+bool sync_files(const std::vector<std::string> &paths) {
+#ifdef __linux__
+  // All on one file system: one wait for the whole of it, where a wait per
+  // file would commit the file system's journal once for each.
+  if (!paths.empty()) {
+    const int fd = open(paths.front().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat first {};
+    bool one = fstat(fd, &first) == 0;
+    for (std::size_t i = 1; one && i < paths.size(); i++) {
+      struct stat other {};
+      one = stat(paths[i].c_str(), &other) == 0 && other.st_dev == first.st_dev;
+    }
+    const bool synced = one && syncfs(fd) == 0;
+    const int error = errno;
+    close(fd);
+    if (one) {
+      errno = error;
+      return synced;
+    }
+  }
+#endif
+  for (const std::string &path : paths) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    const int error = errno;
+    close(fd);
+    if (!synced) {
+      errno = error;
+      return false;
+    }
+  }
+  return true;
 }
 
 void forget_protected() { protected_files.clear(); }

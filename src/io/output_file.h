@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace io {
 
@@ -52,6 +53,19 @@ std::string protected_as(const std::string &path);
 // "is the entry itself; choose another output file" when `path` names a
 // protected file, else "".
 std::string refusal(const std::string &path);
+
+// For a process that writes many outputs and then vouches for all of them
+// at once (an entry of zep-batch, whose summary row is written only after):
+// from here on, in this process and the ones it forks, an output is renamed
+// into place without waiting for the disc, and sync_now() waits once for
+// all of them. A failure of the program still leaves every output whole or
+// as it was; only a crash of the machine before sync_now() could leave one
+// of them empty, and then the summary does not vouch for it.
+void sync_later();
+// Waits until the files are on the disc (one after the other: the first
+// wait takes the others' writes along); false with errno set when that
+// fails for one of them.
+bool sync_files(const std::vector<std::string> &paths);
 
 // Forgets every protected file (for tests).
 void forget_protected();

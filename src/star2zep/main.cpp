@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "formats/convert.h"
-#include "formats/entry.h"
-#include "formats/reref.h"
+#include "formats/convert_file.h"
 #include "formats/star_syntax.h"
 #include "io/library.h"
 #include "io/message_text.h"
@@ -79,16 +77,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   try {
-    const star::Document doc = star::read_file(input);
-    for (const std::string &note : doc.notes) say(note);
-    const Entry entry = read_entry(doc);
-    for (const std::string &note : entry.notes) say(note);
-    Table table = convert(entry, choice);
-    for (const std::string &note : skipped_notes(entry, table)) say(note);
-    if (args.given("--reref")) rereference(table);
-    for (const std::string &note : table.notes) say(entry.file + ": " + note);
-    if (const std::string warning = too_many_residues(table); !warning.empty()) say(entry.file + ": " + warning);
-    const std::string text = format_zep(table, entry.file);
+    const std::string text = entry_to_zep(input, choice, args.given("--reref"), say);
     if (!io::write_whole_file(output, text)) {
       const std::string where = output.empty() || output == "-" ? "standard output" : output;
       say(where + ": cannot write: " + std::strerror(errno));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "export_format.h"
+#include "formats/report_export.h"
 #include "formats/report_reader.h"
 #include "io/input_file.h"
 #include "io/library.h"

@@ -16,7 +16,7 @@
 #include "io/output_file.h"
 #include "model/model.h"
 #include "plot/svg_plot.h"
-#include "zep-plot/unassigned.h"
+#include "plot/unassigned.h"
 
 #ifndef ZEP_VERSION
 #define ZEP_VERSION "unknown"

@@ -13,7 +13,7 @@
 #include "io/message_text.h"
 #include "io/output_file.h"
 #include "model/model.h"
-#include "zep-prob/output.h"
+#include "model/prob_output.h"
 
 #ifndef ZEP_VERSION
 #define ZEP_VERSION "unknown"
@@ -32,8 +32,9 @@ const char kUsage[] =
     "  DATA                  a ZEP data file ('-' reads standard input)\n"
     "  -o, --output OUT      write to OUT (default: standard output)\n"
     "      --format FORMAT   tsv (default) or json\n"
-    "      --model FILE      the model file (default: $VELDMARK_LIB/zep/zep.model,\n"
-    "                        with ./lib when VELDMARK_LIB is not set)\n"
+    "      --model FILE      the model file (default: $ZEP_MODEL, else zep.model\n"
+    "                        beside the tables in $VELDMARK_LIB/zep (./lib/zep\n"
+    "                        when VELDMARK_LIB is not set), else the installed one)\n"
     "  -h, --help            show this help\n"
     "      --version         show the version\n"
     "\n"
@@ -59,7 +60,7 @@ int main(int argc, char **argv) {
   const std::string format = args.value("--format", "tsv");
   const std::string data = args.input, output = args.value("--output"), modelOption = args.value("--model");
 
-  std::string modelPath = modelOption.empty() ? io::library_dir() + "/zep.model" : modelOption;
+  const std::string modelPath = io::model_path(modelOption);
   // The output must be neither the data file, the model nor a file of the library.
   io::protect(data, "the data file");
   io::protect(modelPath, "the model file");

@@ -133,3 +133,21 @@ TEST(CommandLine, ProgramsOwnUsageError) {
 }
 
 }  // namespace
+
+// A program of many file names (zep-batch's entries) keeps them all, in
+// order, with options anywhere among them; none is still an error.
+TEST(CommandLine, ManyFileNames) {
+  cli::Program many = kProgram;
+  many.many_inputs = true;
+  cli::Arguments args;
+  ASSERT_EQ(cli::parse(many, {"a", "-o", "out", "b", "--", "-c", "a"}, args), -1);
+  EXPECT_EQ(args.inputs, (std::vector<std::string>{"a", "b", "-c", "a"}));
+  EXPECT_EQ(args.input, "a");
+  EXPECT_EQ(args.value("--output"), "out");
+  RunResult none = run_in_child([&] {
+    cli::Arguments ignored;
+    std::_Exit(cli::parse(many, std::vector<std::string>{"-o", "out"}, ignored));
+  });
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err, "prog: no file given\nUsage: prog FILE [-o OUT] [--format F] [--fast]\n");
+}

@@ -14,7 +14,7 @@ if [ -n "${FUZZ_TARGETS:-}" ]; then
   read -r -a targets <<<"$FUZZ_TARGETS"
 else
   targets=(fuzz_read_data fuzz_read_table fuzz_whole_run fuzz_plot fuzz_prob_table fuzz_star fuzz_star_reref fuzz_tab
-    fuzz_read_model fuzz_cli)
+    fuzz_read_model fuzz_cli fuzz_entries)
 fi
 if [ "${FUZZ_NO_BUILD:-0}" != 1 ]; then
   cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -33,6 +33,7 @@ corpus_of() {
     fuzz_tab) echo tab ;;
     fuzz_read_model) echo model ;;
     fuzz_cli) echo cli ;;
+    fuzz_entries) echo entries ;;
     *) echo "$1" ;;
   esac
 }

@@ -162,28 +162,24 @@ def main():
         if shutil.which("script"):
             command = " ".join(shlex.quote(a) for a in [batch, "-o", str(tmp / "tty"), str(samples[0]), str(broken)])
             r = subprocess.run(["script", "-qec", command, "/dev/null"], capture_output=True)
-            check(b"\rzep-batch: 2/2 entries done, 1 failed " in r.stdout, f"progress at a terminal: {r.stdout!r}")
+            check(b"\rzep-batch: 2/2 entries done, 1 failed" in r.stdout, f"progress at a terminal: {r.stdout!r}")
 
-        # A failing zep-prob fails its entry like any other step: its message is the status.
-        fake = tmp / "fake-zep-prob"
-        fake.write_text("#!/bin/sh\necho 'zep-prob: the model is missing' >&2\nexit 1\n")
-        fake.chmod(0o755)
-        r = subprocess.run([batch, "-o", str(tmp / "noprob"), str(samples[0])], capture_output=True, text=True,
-                           env=dict(os.environ, ZEP_PROB=str(fake)))
-        check(r.returncode == 1, f"failing zep-prob: status {r.returncode}")
-        row = (tmp / "noprob" / "summary.tsv").read_text().splitlines()[1].split("\t")
-        check(row[2:] == [""] * 10 + ["zep-prob: the model is missing"], f"failing zep-prob: row {row}")
+        # A model that cannot be read stops the batch before any entry, with the old summary kept.
+        r = run(batch, ["-o", str(out), "--model", str(tmp / "missing.model"), str(samples[0])])
+        check(r.returncode == 1 and r.stderr == f"zep-batch: {tmp}/missing.model: cannot read the model: "
+                                               "No such file or directory\n", f"missing model: {r.returncode} {r.stderr!r}")
+        check(len((out / "summary.tsv").read_text().splitlines()) == 2, "missing model: summary changed")
 
-    usage = "Try 'zep-batch --help'.\n"
+    usage = "Usage: zep-batch [-j N] [-o DIR] [options] ENTRY...\n"
     for args, err in [([], "zep-batch: no entry given\n" + usage),
-                      (["-j", "0", "x"], "zep-batch: -j needs a whole number of entries at a time, at least 1, "
-                                         "not '0'\n" + usage),
+                      (["-j", "0", "x"], "zep-batch: -j takes a whole number of entries at a time from 1 to "
+                                         f"{4 * os.cpu_count()}, not '0'\n" + usage),
                       (["-j"], "zep-batch: option '-j' needs a value\n" + usage),
                       (["-q", "x"], "zep-batch: unknown option '-q'\n" + usage)]:
         r = run(batch, args)
         check(r.returncode == 2 and r.stderr == err, f"{args}: {r.returncode} {r.stderr!r}")
     check(run(batch, ["--version"]).stdout == "zep-batch (ZEP) 2.1\n", "--version")
-    check(run(batch, ["--help"]).stdout.startswith("Usage: zep-batch [-j N] [-o DIR] ENTRY..."), "--help")
+    check(run(batch, ["--help"]).stdout.startswith("Usage: zep-batch [-j N] [-o DIR] [options] ENTRY..."), "--help")
 
     for f in failures[:20]:
         print(f)

@@ -134,7 +134,9 @@ TEST(ProbCli, BadModelFiles) {
   EXPECT_EQ(r.err, "zep-prob: huge.model:" + std::to_string(bias) +
                        ": \"1e308\" is out of range (a model's numbers lie between -1e6 and 1e6)\n");
 
-  // A library directory without zep.model.
+  // A library directory without zep.model (other tables): the model
+  // installed with the program is found instead (in a build, its copy
+  // where an install puts it), the same as the repository's.
   mkdir((dir + "/lib").c_str(), 0777);
   mkdir((dir + "/lib/zep").c_str(), 0777);
   RunOptions options;
@@ -143,11 +145,13 @@ TEST(ProbCli, BadModelFiles) {
   options.cwd = dir;
   options.lib = dir + "/lib";
   r = run_zep(options);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "zep-prob: " + dir + "/lib/zep/zep.model: cannot read the model: No such file or directory\n");
-  // The repository's library holds the model.
+  EXPECT_EQ(r.status, 0) << r.err;
   options.lib = ZEP_SOURCE_DIR "/lib";
-  EXPECT_EQ(run_zep(options).status, 0);
+  EXPECT_EQ(run_zep(options).out, r.out);
+  // A model named that is not there.
+  r = run_prob({"data.txt", "--model", "missing.model"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zep-prob: missing.model: cannot read the model: No such file or directory\n");
 }
 
 // A model file that never ends is refused once the largest model file has

@@ -1,4 +1,4 @@
-#include "export_format.h"
+#include "formats/report_export.h"
 
 #include <cstdio>
 

@@ -8,7 +8,7 @@
 #include "model/model.h"
 
 struct ProbResult {
-  const model::Protein *protein;
+  const model::Protein *protein = nullptr;
   std::vector<std::vector<double>> prob;  // per residue, H B C
   std::vector<int> shifts;                // per residue, window_shifts; 0: no prediction
   std::vector<int> states;                // the letters' states (ST_NONE: no prediction)

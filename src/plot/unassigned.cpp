@@ -1,4 +1,4 @@
-#include "zep-plot/unassigned.h"
+#include "plot/unassigned.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // thousandths rounded so that each row sums to exactly 1; a residue without
 // a prediction shows NA (TSV) or null (JSON) in their place, and so does a
 // secondary shift that was not measured.
-#include "zep-prob/output.h"
+#include "model/prob_output.h"
 
 #include <cmath>
 #include <string>
