@@ -69,6 +69,19 @@ std::string range(const Run &run) {
   return text;
 }
 
+// Text in a comment line: PyMOL ends a command, even a comment, at ';',
+// so a name holding one would run what follows it.
+std::string comment_text(const std::string &text) {
+  std::string out;
+  for (const char c : io::shown(text)) {
+    if (c == ';')
+      out += "\\x3b";
+    else
+      out += c;
+  }
+  return out;
+}
+
 std::string fixed3(double x) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f", x);
@@ -89,13 +102,13 @@ std::string to_pymol(const results::Report &report, const std::vector<results::P
   // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict)
   // about a literal joined to a temporary string.
   std::string out = "# PyMOL script written by zep-export from the ZEP report ";
-  out += io::shown(options.report);
+  out += comment_text(options.report);
   out += "\n# (input ";
-  out += io::shown(report.input);
+  out += comment_text(report.input);
   out += ")";
   if (prob != nullptr) {
     out += " and zep-prob's table ";
-    out += io::shown(options.table);
+    out += comment_text(options.table);
   }
   out += ".\n# Load the structure first, then run this script (@script.pml,\n";
   out += "# or: pymol structure.pdb script.pml).\n#\n";
@@ -115,16 +128,16 @@ std::string to_pymol(const results::Report &report, const std::vector<results::P
   if (prob != nullptr)
     out +=
         "# Cartoon transparency: the certainty of the state shown (its probability):\n"
-        "#   0 from 0.8, 0.3 from 0.6 to 0.8, 0.6 below 0.6; no prediction: 0.\n";
+        "#   0 from 0.8, 0.3 from 0.6 to 0.8, 0.6 below 0.6, no prediction 0.\n";
   out += "# Residue numbers: structure = report";
   if (options.offset != 0) {
     out += options.offset > 0 ? " + " : " - ";
     out += std::to_string(options.offset > 0 ? options.offset : -options.offset);
   }
   if (options.chain.empty()) {
-    out += "; every chain.\n";
+    out += ", every chain.\n";
   } else {
-    out += "; chain ";
+    out += ", chain ";
     out += options.chain;
     out += ".\n";
   }
