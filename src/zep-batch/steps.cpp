@@ -14,6 +14,7 @@
 #include "driver/main.h"
 #include "formats/convert_file.h"
 #include "formats/prob_table.h"
+#include "formats/pymol_export.h"
 #include "formats/report_export.h"
 #include "formats/report_reader.h"
 #include "formats/star_syntax.h"
@@ -332,6 +333,13 @@ int run_steps(const Settings &settings, const Job &job, std::size_t index) {
 
   if (!begin_step(settings, index, "export")) return 1;
   if (!write_output("zep-export", folder + job.name + ".tsv", zep_export::to_tsv(report))) return 1;
+  // The script names its report and table as they lie beside it.
+  zep_export::PymolOptions pymol;
+  pymol.report = job.name + ".report";
+  if (settings.prob) pymol.table = job.name + ".prob.tsv";
+  const std::string pmlPath = folder + job.name + ".pml";
+  if (!write_output("zep-export", pmlPath, zep_export::to_pymol(report, settings.prob ? &prob : nullptr, pymol)))
+    return 1;
 
   // The log, and every file of the entry on the disc before its row
   // vouches for them.
@@ -339,7 +347,7 @@ int run_steps(const Settings &settings, const Job &job, std::size_t index) {
   const std::string logPath = folder + job.name + ".log";
   if (!write_output("zep-batch", logPath, entry_log(settings, index, ""))) return 1;
   std::vector<std::string> files = {dataPath, reportPath, folder + job.name + ".svg", folder + job.name + ".tsv",
-                                    logPath};
+                                    pmlPath,  logPath};
   if (settings.prob) files.push_back(probPath);
   if (!io::sync_files(files)) {
     say("zep-batch", folder + ": cannot write: " + std::strerror(errno));

@@ -78,6 +78,7 @@ def run(batch, args, cwd=None):
 
 def main():
     batch, source = sys.argv[1], pathlib.Path(sys.argv[2])
+    export = str(pathlib.Path(batch).resolve().parent / "zep-export")
     golden = source / "tests/data/golden/expected"
     stars = sorted((source / "tests/star2zep/data").glob("*.str"))
     samples = sorted((source / "lib/zep/SAMPLE").glob("*.txt"))
@@ -114,7 +115,7 @@ def main():
                                 "before the end of the file", f"broken: status {row[12]!r}")
                 continue
             folder = out / name
-            for ext in (".txt", ".report", ".svg", ".tsv", ".prob.tsv", ".log"):
+            for ext in (".txt", ".report", ".svg", ".tsv", ".prob.tsv", ".pml", ".log"):
                 check((folder / (name + ext)).is_file(), f"{name}: no {name}{ext}")
             report = (folder / (name + ".report")).read_text()
             check(row[12] == "ok", f"{name}: status {row[12]!r}")
@@ -129,6 +130,11 @@ def main():
             check(">Model<" in (folder / (name + ".svg")).read_text(), f"{name}: no probability band in the picture")
             tsv = (folder / (name + ".tsv")).read_text().splitlines()
             check(len(tsv) - 1 == int(row[2]), f"{name}: {len(tsv) - 1} tsv rows")
+            # The PyMOL script colours by the probabilities beside it, which it names.
+            pml = (folder / (name + ".pml")).read_text()
+            check(pml == subprocess.run([export, name + ".report", "--format", "pymol", "--prob", name + ".prob.tsv"],
+                                        cwd=folder, capture_output=True, text=True).stdout,
+                  f"{name}: pml differs from zep-export's")
             gold = golden / (name + ".report")
             if path in samples:
                 check(masked(report) == masked(gold.read_text()), f"{name}: report differs from {gold.name}")
@@ -157,6 +163,15 @@ def main():
         check(r.returncode == 0 and r.stderr == "", f"rerun: {r.returncode} {r.stderr!r}")
         check(len((out / "summary.tsv").read_text().splitlines()) == 2, "rerun: summary not replaced")
         check(not list(out.glob(".zep-batch.*")), "work folder left behind")
+
+        # Without the model, the PyMOL script colours by the report's consensus.
+        r = run(batch, ["--no-prob", "-o", str(tmp / "noprob"), str(samples[0])])
+        folder, name = tmp / "noprob" / samples[0].stem, samples[0].stem
+        pml = (folder / (name + ".pml")).read_text() if (folder / (name + ".pml")).is_file() else ""
+        check(r.returncode == 0 and not (folder / (name + ".prob.tsv")).exists() and
+              pml == subprocess.run([export, name + ".report", "--format", "pymol"], cwd=folder,
+                                    capture_output=True, text=True).stdout and "cartoon_transparency" not in pml,
+              f"--no-prob: {r.returncode} {r.stderr!r} pml {pml[:100]!r}")
 
         # At a terminal (script(1) gives one), a progress line counts the entries and failures.
         if shutil.which("script"):

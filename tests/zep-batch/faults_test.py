@@ -77,12 +77,14 @@ def main():
         clash = tmp / "clash"
         (clash / "x").mkdir(parents=True)
         (clash / "y").mkdir()
+        (clash / "z").mkdir()
         shutil.copy(ci2, clash / "x/x.log")
         shutil.copy(ci2, clash / "y/y.tsv")
-        r = run(["x/x.log", "y/y.tsv"], clash)
+        shutil.copy(ci2, clash / "z/z.pml")
+        r = run(["x/x.log", "y/y.tsv", "z/z.pml"], clash)
         check(r.returncode == 1, f"clash: status {r.returncode}")
-        check((clash / "x/x.log").read_bytes() == ci2.read_bytes() and (clash / "y/y.tsv").read_bytes() ==
-              ci2.read_bytes(), "clash: an input was written over")
+        check(all((clash / f).read_bytes() == ci2.read_bytes() for f in ("x/x.log", "y/y.tsv", "z/z.pml")),
+              "clash: an input was written over")
         statuses = [row[-1] for row in rows(clash)]
         check(all("is an entry of the batch; choose another output file" in s for s in statuses),
               f"clash: statuses {statuses}")

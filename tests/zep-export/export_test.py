@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 COLUMNS = ["HA", "CA", "CO", "CB", "consensus"]
-USAGE = b"Usage: zep-export REPORT [--format tsv|json] [-o OUT]\n"
+USAGE = b"Usage: zep-export REPORT [--format tsv|json|pymol] [--prob FILE] [--chain ID] [--offset N] [-o OUT]\n"
 failures = []
 
 
@@ -99,7 +99,7 @@ def check_cli(binary, report):
         cases = [
             ("no report", [], b"", 2, b"zep-export: no report file given\n" + USAGE),
             ("bad format", ["--format", "csv", "-"], b"", 2,
-             b"zep-export: unknown format 'csv' (tsv or json)\n" + USAGE),
+             b"zep-export: unknown format 'csv' (tsv, json or pymol)\n" + USAGE),
             ("format without value", ["-", "--format"], b"", 2,
              b"zep-export: option '--format' needs a value\n" + USAGE),
             ("unknown option", ["-x"], b"", 2, b"zep-export: unknown option '-x'\n" + USAGE),
