@@ -184,7 +184,8 @@ TEST(PlotProgram, ProbabilitiesErrors) {
     int status;
     std::string err;  // the whole of standard error
   };
-  const std::string usage = "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE] [--data FILE]\n";
+  const std::string usage =
+      "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE] [--data FILE [--shifts WHICH] [--model FILE]] [--title TEXT]\n";
   const Case cases[] = {
       {"another program's TSV",
        {report, "--prob", dir + "/export.tsv"},
@@ -306,7 +307,8 @@ TEST(PlotProgram, DataFileErrors) {
   // Residue 13 (line 14) renumbered 11.
   write_file(dir + "/renumbered.txt", replace_line(text, 14, "   11 K    4.361   56.280  175.940   33.200"));
   write_file(dir + "/no_header.txt", "1 M 4.230 54.450 170.540 33.270\n");
-  const std::string usage = "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE] [--data FILE]\n";
+  const std::string usage =
+      "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE] [--data FILE [--shifts WHICH] [--model FILE]] [--title TEXT]\n";
   struct Case {
     std::string name;
     std::vector<std::string> args;
@@ -369,11 +371,12 @@ TEST(PlotProgram, DataFileErrors) {
   // The data file from standard input, the report from its file.
   RunOptions fromStdin;
   fromStdin.program = ZEP_PLOT_BINARY;
-  fromStdin.args = {report, "--data=-"};
+  // Read once, by zep's reader, it gives no title: both pictures are given one.
+  fromStdin.args = {report, "--data=-", "--title", "small"};
   fromStdin.input = text;
   RunResult piped = run_zep(fromStdin);
   ASSERT_EQ(piped.status, 0) << piped.err;
-  EXPECT_EQ(piped.out, run_plot({report, "--data", data}).out);
+  EXPECT_EQ(piped.out, run_plot({report, "--data", data, "--title", "small"}).out);
 
   // The data file is an input: never written over.
   const std::string copy = dir + "/copy.txt";
