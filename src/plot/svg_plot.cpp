@@ -61,8 +61,9 @@ const char *colour(char letter) {
   }
 }
 constexpr char LETTERS[] = {'H', 'B', 'C'};
-// A CA-CB bar resting on CA or CB alone.
-constexpr const char *PARTIAL_OPACITY = "0.4";
+// A CA-CB bar resting on CA or CB alone: the colour at 40% on white, opaque
+// so that the zero line does not show through.
+const char *pale_colour(char letter) { return letter == 'H' ? "#eebf99" : "#99c7e0"; }
 
 class Svg {
  public:
@@ -304,12 +305,9 @@ class Plot {
     for (int up = 0; up < 2; up++)
       for (int partial = 0; partial < 2; partial++) {
         if (bars[up][partial].text().empty()) continue;
-        const char *fill = colour(static_cast<bool>(up) == panel.helixUp ? 'H' : 'B');
-        if (partial)
-          svg_.add("<path d=\"%s\" fill=\"%s\" fill-opacity=\"%s\"/>\n", bars[up][partial].text().c_str(), fill,
-                   PARTIAL_OPACITY);
-        else
-          svg_.add("<path d=\"%s\" fill=\"%s\"/>\n", bars[up][partial].text().c_str(), fill);
+        const char letter = static_cast<bool>(up) == panel.helixUp ? 'H' : 'B';
+        svg_.add("<path d=\"%s\" fill=\"%s\"/>\n", bars[up][partial].text().c_str(),
+                 partial ? pale_colour(letter) : colour(letter));
       }
   }
 
@@ -464,12 +462,8 @@ class Plot {
   }
 
   // A coloured square and its words; returns where the next item may start.
-  int swatch(int x, int y, char letter, const char *words, const char *opacity = nullptr) {
-    if (opacity)
-      svg_.add("<rect x=\"%d\" y=\"%d\" width=\"8\" height=\"12\" fill=\"%s\" fill-opacity=\"%s\"/>\n", x, y - 10,
-               colour(letter), opacity);
-    else
-      svg_.add("<rect x=\"%d\" y=\"%d\" width=\"8\" height=\"12\" fill=\"%s\"/>\n", x, y - 10, colour(letter));
+  int swatch(int x, int y, const char *fill, const char *words) {
+    svg_.add("<rect x=\"%d\" y=\"%d\" width=\"8\" height=\"12\" fill=\"%s\"/>\n", x, y - 10, fill);
     svg_.add("<text x=\"%d\" y=\"%d\">%s</text>\n", x + 14, y, words);
     return x + 14 + static_cast<int>(std::ceil(text_width(words, 12))) + 18;
   }
@@ -503,10 +497,10 @@ class Plot {
       if (p == 0) svg_.add("<text x=\"20\" y=\"%d\" font-weight=\"bold\">Shifts</text>\n", y);
       svg_.add("<text x=\"100\" y=\"%d\" font-weight=\"bold\">%s</text>\n", y, xml_text(panel.name).c_str());
       const char up = panel.helixUp ? 'H' : 'B', down = panel.helixUp ? 'B' : 'H';
-      int x = swatch(150, y, up, up == 'H' ? "up: helix-like" : "up: strand-like");
-      x = swatch(x, y, down, down == 'H' ? "down: helix-like" : "down: strand-like");
+      int x = swatch(150, y, colour(up), up == 'H' ? "up: helix-like" : "up: strand-like");
+      x = swatch(x, y, colour(down), down == 'H' ? "down: helix-like" : "down: strand-like");
       if (panel.name == "CA-CB")
-        swatch(x, y, 'H', "pale: CA or CB alone (\u0394\u03b4CA or -\u0394\u03b4CB)", PARTIAL_OPACITY);
+        swatch(x, y, pale_colour('H'), "pale: CA or CB alone (\u0394\u03b4CA or -\u0394\u03b4CB)");
     }
     if (!panels().empty()) {
       y += LEGEND_LINE;
