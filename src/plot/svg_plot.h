@@ -7,7 +7,8 @@
 // per residue of the report), a band under the consensus shows them; a
 // residue they hold no prediction for is drawn as no data, not as coil. Given
 // which shifts the data file left unassigned, the bars whose index zep filled
-// in from the other nuclei are drawn hollow.
+// in from the other nuclei are drawn hollow. Given panels of secondary
+// shifts, they stand above the tracks; given a title, it heads the picture.
 #pragma once
 
 #include <array>
@@ -16,6 +17,7 @@
 
 #include "formats/prob_table.h"
 #include "formats/report.h"
+#include "plot/shift_panel.h"
 
 namespace plot {
 
@@ -24,7 +26,13 @@ namespace plot {
 // the index shown is not measured.
 using Unassigned = std::vector<std::array<bool, results::NUM_NUCLEI>>;
 
+// What a figure adds to the picture of a report.
+struct Figure {
+  std::vector<ShiftPanel> panels;  // above the tracks, in order
+  std::string title;               // the heading's first line; empty: the input's name
+};
+
 std::string render_svg(const results::Report &report, const std::vector<results::ProbRow> *prob = nullptr,
-                       const Unassigned *unassigned = nullptr);
+                       const Unassigned *unassigned = nullptr, const Figure *figure = nullptr);
 
 }  // namespace plot

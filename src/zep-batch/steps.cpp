@@ -327,8 +327,18 @@ int run_steps(const Settings &settings, const Job &job, std::size_t index) {
     say("zep-plot", dataPath + ": " + e.what());
     return 1;
   }
+  // The panel of CA-CB secondary shifts needs the model, which --no-prob
+  // leaves unread: that picture has no panel. CA and CB are columns every
+  // data file has, so no panel is missing.
+  plot::Figure figure;
+  std::string missing;
+  if (settings.model) figure.panels = plot::shift_panels("CA-CB", *settings.model, protein, missing);
+  // The protein's name, as zep-plot --data takes it; a file that cannot be
+  // read again only loses the title.
+  if (std::string dataText; io::read_whole_file(dataPath, dataText, results::kMaxReportBytes))
+    figure.title = plot::preamble_title(dataText);
   if (!write_output("zep-plot", folder + job.name + ".svg",
-                    plot::render_svg(report, settings.prob ? &prob : nullptr, &marks)))
+                    plot::render_svg(report, settings.prob ? &prob : nullptr, &marks, &figure)))
     return 1;
 
   if (!begin_step(settings, index, "export")) return 1;

@@ -25,7 +25,7 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE] [--data FILE]\n"
+    "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE] [--data FILE [--shifts WHICH] [--model FILE]] [--title TEXT]\n"
     "Draw a ZEP report as an SVG picture: a track of index bars per nucleus,\n"
     "the consensus as helix blocks and strand arrows, residue numbers, a legend.\n"
     "\n"
@@ -36,7 +36,14 @@ const char kUsage[] =
     "                         no shift at itself or its neighbours shows no data\n"
     "      --data FILE        the ZEP data file the report was made from: a bar\n"
     "                         whose shift it lacks (0.0) is drawn hollow, since zep\n"
-    "                         filled that index in from the other nuclei\n"
+    "                         filled that index in from the other nuclei; a panel\n"
+    "                         of secondary shifts stands above the tracks\n"
+    "      --shifts WHICH     the panel(s): CA-CB (default), CA, CB, CO, HA, N, H,\n"
+    "                         or all (CA-CB, then every nucleus of the data file)\n"
+    "      --model FILE       the model whose random-coil shifts the secondary\n"
+    "                         shifts are taken from (default: as zep-prob's)\n"
+    "      --title TEXT       the picture's title (default with --data: the data\n"
+    "                         file's first line, the protein's name)\n"
     "  -h, --help             show this help\n"
     "      --version          show the version\n"
     "\n"
@@ -48,7 +55,12 @@ const cli::Program kProgram{"zep-plot",
                             ZEP_VERSION,
                             kUsage,
                             "report file",
-                            {{"--output", 'o', true}, {"--prob", 0, true}, {"--data", 0, true}}};
+                            {{"--output", 'o', true},
+                             {"--prob", 0, true},
+                             {"--data", 0, true},
+                             {"--shifts", 0, true, plot::SHIFT_CHOICES},
+                             {"--model", 0, true},
+                             {"--title", 0, true}}};
 
 // Every message may carry text of the report or a file name.
 void say(const std::string &message) { std::fprintf(stderr, "zep-plot: %s\n", io::shown(message).c_str()); }
@@ -78,12 +90,28 @@ std::string at_line(const std::string &name, int line) {
   return where;
 }
 
+// The model file at `path`, as zep-prob reads it; false after the message.
+bool read_model(const std::string &path, model::Model &m) {
+  std::FILE *file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) {
+    say(path + ": cannot read the model: " + io::read_failure(errno));
+    return false;
+  }
+  std::string error;
+  const bool read = model::read_model(file, path.c_str(), m, error);
+  std::fclose(file);
+  if (!read) say(error);
+  return read;
+}
+
 int run(const cli::Arguments &args) {
   const std::string reportPath = args.input, probPath = args.value("--prob"), dataPath = args.value("--data"),
                     output = args.value("--output");
   io::protect(reportPath, "the report itself");
   if (!probPath.empty()) io::protect(probPath, "the probabilities' file itself");
   if (!dataPath.empty()) io::protect(dataPath, "the data file itself");
+  const std::string modelPath = dataPath.empty() ? std::string() : io::model_path(args.value("--model"));
+  if (!modelPath.empty()) io::protect(modelPath, "the model file");
   io::protect_library();
   const bool fromStdin = reportPath == "-";
   const std::string name = fromStdin ? "standard input" : reportPath;
@@ -112,6 +140,8 @@ int run(const cli::Arguments &args) {
   }
 
   plot::Unassigned unassigned;
+  plot::Figure figure;
+  figure.title = args.value("--title");
   if (!dataPath.empty()) {
     const std::string dataName = dataPath == "-" ? "standard input" : dataPath;
     // zep's own reader: a file zep refuses ends the run with zep's message
@@ -127,9 +157,23 @@ int run(const cli::Arguments &args) {
       say(dataName + ": " + e.what());
       return 1;
     }
+    model::Model m;
+    if (!read_model(modelPath, m)) return 1;
+    std::string missing;
+    figure.panels = plot::shift_panels(args.value("--shifts", "CA-CB"), m, data, missing);
+    if (!missing.empty()) {
+      say(dataName + ": no " + missing + " column for --shifts " + missing);
+      return 1;
+    }
+    // Standard input is read once, by zep's reader: no title from it.
+    if (!args.given("--title") && dataPath != "-") {
+      std::string dataText;
+      if (io::read_whole_file(dataPath, dataText, results::kMaxReportBytes))
+        figure.title = plot::preamble_title(dataText);
+    }
   }
   const std::string svg =
-      plot::render_svg(report, probPath.empty() ? nullptr : &prob, dataPath.empty() ? nullptr : &unassigned);
+      plot::render_svg(report, probPath.empty() ? nullptr : &prob, dataPath.empty() ? nullptr : &unassigned, &figure);
 
   // Writing the picture over its report, its probabilities, its data file or the library
   // would lose them.
@@ -157,6 +201,10 @@ int main(int argc, char **argv) {
   if (dataIn && (reportIn || probIn))
     return cli::usage_error(kProgram, std::string(reportIn ? "the report" : "the probabilities") +
                                           " and the data file cannot both be standard input");
+  // The panel and its model belong to the data file.
+  for (const char *option : {"--shifts", "--model"})
+    if (args.given(option) && !args.given("--data"))
+      return cli::usage_error(kProgram, std::string(option) + " needs --data FILE");
   // Allocation fails only for memory the process is refused; it is told,
   // not left to abort.
   try {

@@ -13,7 +13,9 @@
 
 #include "formats/prob_table.h"
 #include "formats/report_reader.h"
+#include "model/model.h"
 #include "plot/plot_layout.h"
+#include "plot/shift_panel.h"
 #include "plot_test_util.h"
 #include "png_pixels.h"
 
@@ -422,4 +424,83 @@ TEST(Rendered, ResiduesWithoutPredictionAreNoDataInTheBand) {
     }
   }
   EXPECT_EQ(noData, 3);
+}
+
+// The panel of secondary shifts, as drawn: per residue of the ubiquitin
+// sample, ΔδCA − ΔδCB worked out here from the data file and the model's
+// centers, against the bar's colour, side and height in pixels. A residue
+// with only one of the two (glycine: CB does not count) is pale.
+TEST(Rendered, SecondaryShiftBarsFollowTheDataFile) {
+  const std::string renderer = find_program("rsvg-convert");
+  ASSERT_FALSE(renderer.empty()) << "rsvg-convert not found: install the Debian package librsvg2-bin";
+  const std::string dir = make_temp_dir(), modelPath = ZEP_SOURCE_DIR "/lib/zep/zep.model";
+  const std::string dataText = read_file(ZEP_SOURCE_DIR "/lib/zep/SAMPLE/ubiquitin_bmr17769.txt");
+  write_file(dir + "/s.txt", dataText);
+  RunOptions zep;
+  zep.args = {"-i", "s.txt", "-o", "s.report"};
+  zep.cwd = dir;
+  ASSERT_EQ(run_zep(zep).status, 0);
+  RunResult plot = run_plot({dir + "/s.report", "--data", dir + "/s.txt", "--model", modelPath, "-o", dir + "/s.svg"});
+  ASSERT_EQ(plot.status, 0) << plot.err;
+  const std::string svg = read_file(dir + "/s.svg");
+  const Pixels px = render(renderer, dir + "/s.svg", dir + "/s.png");
+
+  model::Model m;
+  std::string error;
+  std::FILE *file = std::fopen(modelPath.c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(model::read_model(file, modelPath.c_str(), m, error)) << error;
+  std::fclose(file);
+
+  // The axis ends at +R and -R ppm, SHIFT_HALF_PX from the zero line.
+  const std::size_t plus = svg.find(">+");
+  ASSERT_NE(plus, std::string::npos);
+  const double range = std::stod(svg.substr(plus + 2));
+  const std::vector<int> bases = track_middles(svg, "CA-CB");
+  ASSERT_EQ(bases.size(), 2u) << "the panel and its legend line";
+  const int base = bases[0];
+  EXPECT_NE(svg.find(">-" + svg.substr(plus + 2, svg.find('<', plus) - plus - 2) + "</text>"), std::string::npos);
+
+  const results::Report report = results::read_report(read_file(dir + "/s.report"));
+  const std::vector<plot::Row> layout = plot::lay_out(report);
+  std::istringstream in(dataText);
+  std::vector<std::array<double, 3>> rows;  // kind, ΔδCA or NaN, ΔδCB or NaN
+  bool header = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# RES HA CA CO CB", 0) == 0) header = true;
+    std::istringstream words(line);
+    int number;
+    std::string letter;
+    double ha, ca, co, cb;
+    if (!header || !(words >> number >> letter >> ha >> ca >> co >> cb)) continue;
+    const int kind = static_cast<int>(std::string(model::KIND_LETTERS).find(letter[0]));
+    const double nan = std::nan("");
+    rows.push_back({static_cast<double>(kind), ca != 0.0 ? ca - m.center[kind][model::NUC_CA] : nan,
+                    cb != 0.0 && kind != model::KIND_GLY ? cb - m.center[kind][model::NUC_CB] : nan});
+  }
+  ASSERT_EQ(rows.size(), report.residues.size());
+
+  const Colour paleHelix = {238, 191, 153}, paleStrand = {153, 199, 224};
+  int full = 0, pale = 0;
+  for (const plot::Item &it : layout[0].items) {
+    if (it.kind != plot::Item::RESIDUE) continue;
+    const auto &r = rows[static_cast<std::size_t>(it.residue)];
+    SCOPED_TRACE(report.residues[static_cast<std::size_t>(it.residue)].number);
+    const bool hasCa = !std::isnan(r[1]), hasCb = !std::isnan(r[2]);
+    if (!hasCa && !hasCb) continue;
+    const double d = (hasCa ? r[1] : 0.0) - (hasCb ? r[2] : 0.0);
+    const int expected = static_cast<int>(std::lround(std::fabs(d) / range * plot::SHIFT_HALF_PX));
+    const bool partial = hasCa != hasCb;
+    const Colour c = d > 0 ? (partial ? paleHelix : HELIX) : (partial ? paleStrand : STRAND);
+    const int x = 100 + it.x + it.width / 2;
+    int up = 0, down = 0;
+    while (up < 40 && near(px, x, base - 1 - up, c)) up++;
+    while (down < 40 && near(px, x, base + down, c)) down++;
+    if (expected < 2) continue;  // too short to tell from antialiasing
+    EXPECT_NEAR(d > 0 ? up : down, expected, 1) << "delta " << d;
+    EXPECT_EQ(d > 0 ? down : up, 0) << "a bar on the wrong side";
+    (partial ? pale : full)++;
+  }
+  EXPECT_GT(full, 50);
+  EXPECT_GT(pale, 0) << "no glycine drawn pale";
 }

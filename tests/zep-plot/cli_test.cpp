@@ -184,7 +184,8 @@ TEST(PlotProgram, ProbabilitiesErrors) {
     int status;
     std::string err;  // the whole of standard error
   };
-  const std::string usage = "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE] [--data FILE]\n";
+  const std::string usage =
+      "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE] [--data FILE [--shifts WHICH] [--model FILE]] [--title TEXT]\n";
   const Case cases[] = {
       {"another program's TSV",
        {report, "--prob", dir + "/export.tsv"},
@@ -306,7 +307,8 @@ TEST(PlotProgram, DataFileErrors) {
   // Residue 13 (line 14) renumbered 11.
   write_file(dir + "/renumbered.txt", replace_line(text, 14, "   11 K    4.361   56.280  175.940   33.200"));
   write_file(dir + "/no_header.txt", "1 M 4.230 54.450 170.540 33.270\n");
-  const std::string usage = "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE] [--data FILE]\n";
+  const std::string usage =
+      "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE] [--data FILE [--shifts WHICH] [--model FILE]] [--title TEXT]\n";
   struct Case {
     std::string name;
     std::vector<std::string> args;
@@ -369,11 +371,12 @@ TEST(PlotProgram, DataFileErrors) {
   // The data file from standard input, the report from its file.
   RunOptions fromStdin;
   fromStdin.program = ZEP_PLOT_BINARY;
-  fromStdin.args = {report, "--data=-"};
+  // Read once, by zep's reader, it gives no title: both pictures are given one.
+  fromStdin.args = {report, "--data=-", "--title", "small"};
   fromStdin.input = text;
   RunResult piped = run_zep(fromStdin);
   ASSERT_EQ(piped.status, 0) << piped.err;
-  EXPECT_EQ(piped.out, run_plot({report, "--data", data}).out);
+  EXPECT_EQ(piped.out, run_plot({report, "--data", data, "--title", "small"}).out);
 
   // The data file is an input: never written over.
   const std::string copy = dir + "/copy.txt";
@@ -437,4 +440,104 @@ TEST(PlotProgram, AnyShapeOfInputIsReadInBoundedMemory) {
       EXPECT_EQ(err, expected);
     }
   }
+}
+
+// The legend explains only what the picture holds; the panel, its title
+// and its choices come with the data file.
+TEST(PlotProgram, LegendPanelsAndTitleFollowTheOptions) {
+  const std::string report = PLOT_DATA + "/small.report", data = PLOT_DATA + "/small.txt",
+                    prob = PLOT_DATA + "/small.prob.tsv";
+  const auto legend = [](const std::string &svg) { return svg.substr(svg.rfind("<g font-size=\"12\">")); };
+  const auto panel_names = [](const std::string &svg) {
+    std::vector<std::string> names;
+    const std::regex name(
+        "<text x=\"64\" y=\"[0-9]+\" font-size=\"12\" font-weight=\"bold\" "
+        "text-anchor=\"end\">([A-Z-]+)</text>");
+    for (std::sregex_iterator it(svg.begin(), svg.end(), name), end; it != end; ++it)
+      if ((*it)[1] != "Model") names.push_back((*it)[1]);
+    return names;
+  };
+
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::vector<std::string> present, absent;
+  };
+  const Case cases[] = {
+      {"report alone",
+       {report},
+       {">Bars<", ">Consensus<", "CB: strand at +1, never a helix"},
+       {">Shifts<", ">Model<", ">Data<", ">Numbering<", "-1 for HA and CB"}},
+      {"with the band", {report, "--prob", prob}, {">Model<", "0 to 1"}, {">Shifts<"}},
+      {"with the data file", {report, "--data", data}, {">Shifts<", ">CA-CB<", ">Data<"}, {">Model<"}},
+      {"consensus NA",
+       {PLOT_DATA + "/two_nuclei.report"},
+       {">Numbering<", ">HA: helix at -1, strand at +1; CB: strand at +1, never a helix<"},
+       {">Consensus<", "CA and CO"}},
+      {"one nucleus", {PLOT_DATA + "/one_nucleus.report"}, {">CA: helix at +1, strand at -1<"}, {"HA:", "CB:"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult r = run_plot(c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string &s : c.present) EXPECT_NE(legend(r.out).find(s), std::string::npos) << s;
+    for (const std::string &s : c.absent) EXPECT_EQ(legend(r.out).find(s), std::string::npos) << s;
+  }
+  // The band's scale stands beside it.
+  const std::string banded = run_plot({report, "--prob", prob}).out;
+  for (const char *tick : {">1</text>", ">0.5</text>", ">0</text>"}) EXPECT_NE(banded.find(tick), std::string::npos);
+
+  // --shifts: the panels, top to bottom; a nucleus the file lacks, a
+  // value not in the list, or no data file.
+  struct Choice {
+    std::string value;
+    std::vector<std::string> panels;
+  };
+  const Choice choices[] = {{"", {"CA-CB"}},
+                            {"CA-CB", {"CA-CB"}},
+                            {"HA", {"HA"}},
+                            {"CB", {"CB"}},
+                            {"all", {"CA-CB", "HA", "CA", "CO", "CB"}}};
+  for (const Choice &c : choices) {
+    SCOPED_TRACE(c.value);
+    std::vector<std::string> args = {report, "--data", data};
+    if (!c.value.empty()) args.insert(args.end(), {"--shifts", c.value});
+    RunResult r = run_plot(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(panel_names(r.out), c.panels);
+  }
+  EXPECT_TRUE(panel_names(run_plot({report}).out).empty());
+  const std::string usage =
+      "Usage: zep-plot REPORT [-o OUT.svg] [--prob FILE] [--data FILE [--shifts WHICH] [--model FILE]] [--title "
+      "TEXT]\n";
+  RunResult noN = run_plot({report, "--data", data, "--shifts", "N"});
+  EXPECT_EQ(noN.status, 1);
+  EXPECT_EQ(noN.err, "zep-plot: " + data + ": no N column for --shifts N\n");
+  EXPECT_EQ(noN.out, "");
+  RunResult bad = run_plot({report, "--data", data, "--shifts", "CA+CB"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("CA+CB"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.err.substr(bad.err.find('\n') + 1), usage);
+  RunResult alone = run_plot({report, "--shifts", "HA"});
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_EQ(alone.err, "zep-plot: --shifts needs --data FILE\n" + usage);
+  RunResult noModel = run_plot({report, "--data", data, "--model", PLOT_DATA + "/no such model"});
+  EXPECT_EQ(noModel.status, 1);
+  EXPECT_NE(noModel.err.find("no such model: cannot read the model"), std::string::npos) << noModel.err;
+
+  // The title: the data file's first preamble line, or --title; escaped,
+  // and the input's name and the date on the line below.
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/named.txt", "\n  Protein <X> & \"Y\"  \r\nsecond line\n" + read_file(data));
+  const std::string named = run_plot({report, "--data", dir + "/named.txt"}).out;
+  EXPECT_NE(named.find("font-weight=\"bold\">Protein &lt;X&gt; &amp; &quot;Y&quot;</text>"), std::string::npos)
+      << named.substr(0, 800);
+  EXPECT_NE(named.find("<title>Protein &lt;X&gt; &amp; &quot;Y&quot;: ZEP secondary structure of"), std::string::npos);
+  EXPECT_NE(named.find(">ZEP secondary structure of small.txt; report of "), std::string::npos);
+  const std::string given = run_plot({report, "--data", dir + "/named.txt", "--title", "a<b"}).out;
+  EXPECT_NE(given.find("font-weight=\"bold\">a&lt;b</text>"), std::string::npos);
+  EXPECT_EQ(given.find("Protein"), std::string::npos);
+  const std::string untitled = run_plot({report, "--title", "Ubiquitin & co"}).out;
+  EXPECT_NE(untitled.find(">Ubiquitin &amp; co</text>"), std::string::npos);
+  EXPECT_NE(run_plot({report}).out.find(">ZEP secondary structure: small.txt</text>"), std::string::npos);
 }
