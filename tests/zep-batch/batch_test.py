@@ -128,6 +128,7 @@ def main():
             check((folder / (name + ".svg")).read_text().startswith("<?xml") or "<svg" in
                   (folder / (name + ".svg")).read_text()[:300], f"{name}: svg")
             check(">Model<" in (folder / (name + ".svg")).read_text(), f"{name}: no probability band in the picture")
+            check(">CA-CB<" in (folder / (name + ".svg")).read_text(), f"{name}: no secondary-shift panel in the picture")
             tsv = (folder / (name + ".tsv")).read_text().splitlines()
             check(len(tsv) - 1 == int(row[2]), f"{name}: {len(tsv) - 1} tsv rows")
             # The PyMOL script colours by the probabilities beside it, which it names.
