@@ -148,15 +148,16 @@ def main():
             check(r.returncode == 0 and [row[0] for row in got] == ["Commented_Example_v1_1_A", "Commented_Example_v1_1_W"],
                   f"chains: {r.returncode} {got}")
 
-        # A long entry: a shift loop of about 40 MB.
+        # A long entry: a shift loop of about 120 MB, seconds of work in any build.
         body = "".join(lines[begin + 25:end - 1])
-        (tmp / "long.str").write_text("".join(lines[begin:begin + 25]) + body * max(1, (40 << 20) // len(body)) + "stop_\n")
+        (tmp / "long.str").write_text("".join(lines[begin:begin + 25]) + body * max(1, (120 << 20) // len(body)) + "stop_\n")
 
         # ... past --timeout: that entry fails with a message, the others go on.
         r = run(["--timeout", "1", "-o", "slow", "long.str", ci2], tmp, timeout=120)
         got = rows(tmp / "slow")
-        check(r.returncode == 1 and got[0][-1].startswith("zep-batch: stopped after 1 s in step convert") and
-              got[1][-1] == "ok", f"timeout: {r.returncode} {got}")
+        check(r.returncode == 1 and got[0][-1].startswith("zep-batch: stopped after 1 s in step ") and
+              got[0][-1].endswith("(--timeout): the entry took too long") and got[1][-1] == "ok",
+              f"timeout: {r.returncode} {got}")
 
         # ... and SIGTERM while it runs: the batch ends within a second, keeps the old summary, leaves
         # no temporary file and no process behind.
